@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("covert");
+    return 0;
+}

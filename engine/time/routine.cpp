@@ -1,0 +1,303 @@
+#include "engine/time/routine.h"
+
+#include <utility>
+
+namespace engine {
+namespace {
+
+// Waits compare against accumulated frame time; without a little slack a
+// 1 s wait at 60 frames a second would sometimes take 61 frames.
+constexpr double kWakeSlack = 1e-6;
+
+} // namespace
+
+// --- Routine ---------------------------------------------------------------
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+    if (this != &other) {
+        if (m_handle) m_handle.destroy();
+        m_handle = std::exchange(other.m_handle, {});
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (m_handle) m_handle.destroy();
+}
+
+Routine::Awaiter Routine::operator co_await() && { return Awaiter{std::move(*this), {}}; }
+
+bool RoutineHandle::running() const { return m_scheduler && m_scheduler->running(*this); }
+
+void RoutineHandle::stop() const {
+    if (m_scheduler) m_scheduler->stop(*this);
+}
+
+// --- Awaiters --------------------------------------------------------------
+
+void WaitAwaiter::await_suspend(Routine::Handle h) { h.promise().scheduler->waitTime(h, seconds, realtime); }
+
+void NextFrameAwaiter::await_suspend(Routine::Handle h) { h.promise().scheduler->waitNextFrame(h); }
+
+void WaitUntilAwaiter::await_suspend(Routine::Handle h) {
+    h.promise().scheduler->waitCondition(h, std::move(condition));
+}
+
+void HandleAwaiter::await_suspend(Routine::Handle h) { h.promise().scheduler->waitRoutine(h, target); }
+
+bool Routine::Awaiter::await_suspend(Routine::Handle h) {
+    RoutineScheduler* s = h.promise().scheduler;
+    uint32_t parent = h.promise().slot;
+    RoutineScheduler::Slot& p = s->m_slots[parent];
+    started = s->start(std::move(child), *p.ownerList, p.owner, "(child)");
+    if (!started.running()) return false;  // the child ended in its first step
+    s->waitRoutine(h, started);
+    return true;
+}
+
+// --- Scheduler -------------------------------------------------------------
+
+RoutineScheduler::~RoutineScheduler() {
+    for (Slot& slot : m_slots) {
+        if (slot.handle) slot.handle.destroy();
+        // Owners may outlive the scheduler in teardown order; leave their
+        // list heads empty rather than pointing at freed slots.
+        if (slot.ownerList) *slot.ownerList = 0;
+    }
+}
+
+uint32_t RoutineScheduler::allocate() {
+    uint32_t index;
+    if (m_freeHead != 0) {
+        index = m_freeHead;
+        m_freeHead = m_slots[index].next;
+    } else {
+        index = uint32_t(m_slots.size());
+        m_slots.emplace_back();
+    }
+    return index;
+}
+
+RoutineHandle RoutineScheduler::start(Routine routine, uint32_t& ownerList, HandleId owner, const char* name) {
+    Routine::Handle h = routine.release();
+    if (!h) return {};
+    uint32_t index = allocate();
+    {
+        Slot& slot = m_slots[index];
+        slot.handle = h;
+        slot.owner = owner;
+        slot.name = name ? name : "";
+        slot.wait = WaitKind::None;
+        slot.executing = false;
+        slot.stopRequested = false;
+        slot.condition = nullptr;
+        slot.waiters.clear();
+        // Link at the head of the owner's list.
+        slot.ownerList = &ownerList;
+        slot.prev = 0;
+        slot.next = ownerList;
+        if (ownerList != 0) m_slots[ownerList].prev = index;
+        ownerList = index;
+    }
+    h.promise().scheduler = this;
+    h.promise().slot = index;
+    ++m_active;
+    RoutineHandle handle(this, index, m_slots[index].generation);
+    resume(index);
+    return handle;
+}
+
+bool RoutineScheduler::running(const RoutineHandle& handle) const {
+    return handle.m_scheduler == this && valid(handle.m_slot, handle.m_generation) &&
+           !m_slots[handle.m_slot].stopRequested;
+}
+
+void RoutineScheduler::stop(const RoutineHandle& handle) {
+    if (handle.m_scheduler != this || !valid(handle.m_slot, handle.m_generation)) return;
+    Slot& slot = m_slots[handle.m_slot];
+    if (slot.executing) {
+        slot.stopRequested = true;  // ends when it next suspends
+        return;
+    }
+    finish(handle.m_slot);
+}
+
+void RoutineScheduler::stopAll(uint32_t& ownerList) {
+    // Flag them all first: ending one must not resume a parent that is
+    // about to be stopped too.
+    std::vector<std::pair<uint32_t, uint32_t>> all;
+    for (uint32_t index = ownerList; index != 0; index = m_slots[index].next) {
+        m_slots[index].stopRequested = true;
+        all.emplace_back(index, m_slots[index].generation);
+    }
+    for (auto [index, generation] : all) {
+        if (valid(index, generation) && !m_slots[index].executing) finish(index);
+    }
+}
+
+RoutineScheduler::Slot* RoutineScheduler::waitingSlot(Routine::Handle h) {
+    Slot& slot = m_slots[h.promise().slot];
+    slot.registeredFrame = m_frame;
+    return &slot;
+}
+
+void RoutineScheduler::waitTime(Routine::Handle h, double seconds, bool realtime) {
+    Slot* slot = waitingSlot(h);
+    slot->wait = realtime ? WaitKind::RealTime : WaitKind::GameTime;
+    double now = realtime ? m_realNow : m_gameNow;
+    (realtime ? m_realQueue : m_gameQueue).push({now + seconds, m_sequence++, h.promise().slot, slot->generation});
+}
+
+void RoutineScheduler::waitNextFrame(Routine::Handle h) {
+    Slot* slot = waitingSlot(h);
+    slot->wait = WaitKind::NextFrame;
+    m_nextFrame.emplace_back(h.promise().slot, slot->generation);
+}
+
+void RoutineScheduler::waitCondition(Routine::Handle h, std::function<bool()> condition) {
+    Slot* slot = waitingSlot(h);
+    slot->wait = WaitKind::Condition;
+    slot->condition = std::move(condition);
+    m_conditions.emplace_back(h.promise().slot, slot->generation);
+}
+
+void RoutineScheduler::waitRoutine(Routine::Handle h, const RoutineHandle& target) {
+    Slot* slot = waitingSlot(h);
+    slot->wait = WaitKind::Routine;
+    uint32_t self = h.promise().slot;
+    m_slots[target.m_slot].waiters.emplace_back(self, slot->generation);
+}
+
+void RoutineScheduler::resume(uint32_t index) {
+    uint32_t generation = m_slots[index].generation;
+    {
+        Slot& slot = m_slots[index];
+        slot.wait = WaitKind::None;
+        slot.executing = true;
+    }
+    Routine::Handle h = m_slots[index].handle;
+    h.resume();
+    // The slot vector may have grown while the routine ran; index again.
+    Slot& slot = m_slots[index];
+    if (slot.generation != generation) return;
+    slot.executing = false;
+    if (h.done() || slot.stopRequested) finish(index);
+}
+
+void RoutineScheduler::finish(uint32_t index) {
+    Routine::Handle h = m_slots[index].handle;
+    if (!h) return;
+    std::exception_ptr error = h.promise().error;
+    if (error && m_errorSink) {
+        std::string what = "unknown exception";
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        std::string owner = m_describer ? m_describer(m_slots[index].owner) : std::string("?");
+        m_errorSink("Routine " + std::string(m_slots[index].name) + " of " + owner + " ended by an exception: " + what);
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> waiters = std::move(m_slots[index].waiters);
+    {
+        Slot& slot = m_slots[index];
+        switch (slot.wait) {
+        case WaitKind::GameTime: ++m_gameStale; break;
+        case WaitKind::RealTime: ++m_realStale; break;
+        default: break;
+        }
+        // Unlink from the owner's list.
+        if (slot.prev != 0) m_slots[slot.prev].next = slot.next;
+        else if (slot.ownerList) *slot.ownerList = slot.next;
+        if (slot.next != 0) m_slots[slot.next].prev = slot.prev;
+        slot.handle = {};
+        slot.ownerList = nullptr;
+        slot.condition = nullptr;
+        slot.wait = WaitKind::None;
+        ++slot.generation;
+        slot.prev = 0;
+        slot.next = m_freeHead;
+        m_freeHead = index;
+    }
+    --m_active;
+    h.destroy();
+    // A parent waiting on this routine carries on, whether it ended or was
+    // stopped.
+    for (auto [waiter, generation] : waiters) {
+        if (valid(waiter, generation) && m_slots[waiter].wait == WaitKind::Routine && !m_slots[waiter].executing &&
+            !m_slots[waiter].stopRequested)
+            resume(waiter);
+    }
+}
+
+void RoutineScheduler::drainTimed(TimedQueue& queue, uint64_t& stale, double now, int64_t frame) {
+    std::vector<TimedEntry> deferred;
+    while (!queue.empty() && queue.top().wake <= now + kWakeSlack) {
+        TimedEntry e = queue.top();
+        queue.pop();
+        if (!valid(e.slot, e.generation)) {
+            if (stale > 0) --stale;
+            continue;
+        }
+        if (m_slots[e.slot].registeredFrame >= frame) {
+            deferred.push_back(e);  // made this very frame: wait at least one frame
+            continue;
+        }
+        resume(e.slot);
+    }
+    for (const TimedEntry& e : deferred) queue.push(e);
+    // Stopped routines leave entries behind; rebuild once they dominate.
+    if (stale > 64 && stale * 2 > queue.size()) {
+        std::vector<TimedEntry> live;
+        live.reserve(queue.size());
+        while (!queue.empty()) {
+            if (valid(queue.top().slot, queue.top().generation)) live.push_back(queue.top());
+            queue.pop();
+        }
+        queue = TimedQueue(std::greater<TimedEntry>(), std::move(live));
+        stale = 0;
+    }
+}
+
+void RoutineScheduler::resumeDue() {
+    int64_t frame = m_frame;
+    if (!m_nextFrame.empty()) {
+        std::vector<std::pair<uint32_t, uint32_t>> due;
+        due.swap(m_nextFrame);
+        for (auto [index, generation] : due) {
+            if (!valid(index, generation) || m_slots[index].wait != WaitKind::NextFrame) continue;
+            if (m_slots[index].registeredFrame >= frame) {
+                m_nextFrame.emplace_back(index, generation);
+                continue;
+            }
+            resume(index);
+        }
+    }
+    drainTimed(m_gameQueue, m_gameStale, m_gameNow, frame);
+    drainTimed(m_realQueue, m_realStale, m_realNow, frame);
+    if (!m_conditions.empty()) {
+        std::vector<std::pair<uint32_t, uint32_t>> waiting;
+        waiting.swap(m_conditions);
+        for (auto [index, generation] : waiting) {
+            if (!valid(index, generation) || m_slots[index].wait != WaitKind::Condition) continue;
+            Slot& slot = m_slots[index];
+            bool ready = false;
+            if (slot.registeredFrame < frame) {
+                try {
+                    ready = !slot.condition || slot.condition();
+                } catch (...) {
+                    ready = true;  // let the routine see its own failure
+                }
+            }
+            if (ready) {
+                m_slots[index].condition = nullptr;
+                resume(index);
+            } else {
+                m_conditions.emplace_back(index, generation);
+            }
+        }
+    }
+}
+
+} // namespace engine

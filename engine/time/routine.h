@@ -1,0 +1,251 @@
+// Routines: timed sequences written as C++20 coroutines.
+//
+//     Routine MainScript::Fail() {
+//         ...
+//         co_await Wait{2.5f};          // game time: frozen while timeScale is 0
+//         co_await WaitRealtime{1.0f};  // unscaled time
+//         co_await NextFrame{};
+//         co_await WaitUntil{[this] { return ready; }};
+//         co_await Sub();               // runs Sub to its end first
+//     }
+//
+// A routine is started on a behaviour (Behaviour::startRoutine) and runs at
+// once up to its first co_await. Every wait lasts at least until the next
+// frame. Waiting routines resume once per frame after the updates and before
+// the late updates, in this order: next-frame waits in the order they were
+// made, game-time waits by wake time (ties by the order they were made),
+// real-time waits likewise, then conditions.
+//
+// A routine belongs to its behaviour: deactivating or destroying the
+// behaviour's object ends it (disabling the behaviour alone does not). An
+// exception escaping a routine is logged and ends that routine only. A
+// routine that is stopped while it runs finishes its current step and ends
+// at its next co_await.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+class RoutineScheduler;
+class Time;
+
+struct Wait {
+    float seconds = 0;
+};
+struct WaitRealtime {
+    float seconds = 0;
+};
+struct NextFrame {};
+struct WaitUntil {
+    std::function<bool()> condition;
+};
+
+class Routine;
+
+// Names a started routine; stays safe to use after the routine has ended.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    bool running() const;
+    void stop() const;
+    explicit operator bool() const { return running(); }
+
+private:
+    friend class RoutineScheduler;
+    friend class Routine;
+    RoutineHandle(RoutineScheduler* scheduler, uint32_t slot, uint32_t generation)
+        : m_scheduler(scheduler), m_slot(slot), m_generation(generation) {}
+    RoutineScheduler* m_scheduler = nullptr;
+    uint32_t m_slot = 0;
+    uint32_t m_generation = 0;
+};
+
+class Routine {
+public:
+    struct promise_type {
+        RoutineScheduler* scheduler = nullptr;
+        uint32_t slot = 0;
+        std::exception_ptr error;
+
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    Routine(Routine&& other) noexcept : m_handle(other.m_handle) { other.m_handle = {}; }
+    Routine& operator=(Routine&& other) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    // A routine that was never started is simply discarded.
+    ~Routine();
+
+    bool valid() const { return bool(m_handle); }
+    Handle release() {
+        Handle h = m_handle;
+        m_handle = {};
+        return h;
+    }
+
+    // co_await on a routine starts it as a child of the awaiting one (same
+    // owner) and resumes the parent when the child ends.
+    struct Awaiter;
+    Awaiter operator co_await() &&;
+
+private:
+    explicit Routine(Handle h) : m_handle(h) {}
+    Handle m_handle;
+};
+
+// The awaiters. Each registers the suspended routine with its scheduler.
+struct WaitAwaiter {
+    double seconds;
+    bool realtime;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+};
+struct NextFrameAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+};
+struct WaitUntilAwaiter {
+    std::function<bool()> condition;
+    bool await_ready() const { return condition && condition(); }
+    void await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+};
+struct HandleAwaiter {
+    RoutineHandle target;
+    bool await_ready() const { return !target.running(); }
+    void await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+};
+struct Routine::Awaiter {
+    Routine child;
+    RoutineHandle started;
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+};
+
+inline WaitAwaiter operator co_await(Wait w) { return {w.seconds, false}; }
+inline WaitAwaiter operator co_await(WaitRealtime w) { return {w.seconds, true}; }
+inline NextFrameAwaiter operator co_await(NextFrame) { return {}; }
+inline WaitUntilAwaiter operator co_await(WaitUntil w) { return {std::move(w.condition)}; }
+inline HandleAwaiter operator co_await(RoutineHandle h) { return {h}; }
+
+// Owns every started routine of a world. Main thread only.
+class RoutineScheduler {
+public:
+    // Describes an owner for the log line of a failed routine.
+    using Describer = std::function<std::string(HandleId owner)>;
+    using ErrorSink = std::function<void(const std::string&)>;
+
+    RoutineScheduler() = default;
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    void setErrorSink(ErrorSink sink) { m_errorSink = std::move(sink); }
+    void setDescriber(Describer describer) { m_describer = std::move(describer); }
+
+    // Runs the routine up to its first co_await. `ownerList` is the owner's
+    // intrusive list head (Behaviour keeps one); stopAll(ownerList) ends
+    // them all. The returned handle is not running when the routine ended
+    // within that first step.
+    RoutineHandle start(Routine routine, uint32_t& ownerList, HandleId owner, const char* name);
+    void stop(const RoutineHandle& handle);
+    void stopAll(uint32_t& ownerList);
+    bool running(const RoutineHandle& handle) const;
+
+    // The clock that new waits are measured from; the world sets it at the
+    // start of every frame.
+    void setClock(double gameTime, double realTime, int64_t frame) {
+        m_gameNow = gameTime;
+        m_realNow = realTime;
+        m_frame = frame;
+    }
+    // Resumes every routine whose wait is over; called once per frame after
+    // setClock.
+    void resumeDue();
+
+    size_t activeCount() const { return m_active; }
+
+private:
+    friend struct WaitAwaiter;
+    friend struct NextFrameAwaiter;
+    friend struct WaitUntilAwaiter;
+    friend struct HandleAwaiter;
+    friend struct Routine::Awaiter;
+
+    enum class WaitKind : uint8_t { None, GameTime, RealTime, NextFrame, Condition, Routine };
+
+    struct Slot {
+        Routine::Handle handle;
+        uint32_t generation = 1;
+        uint32_t* ownerList = nullptr;
+        uint32_t prev = 0, next = 0;  // owner list links (also the free list via next)
+        HandleId owner;
+        const char* name = "";
+        WaitKind wait = WaitKind::None;
+        bool executing = false;
+        bool stopRequested = false;
+        int64_t registeredFrame = 0;
+        std::function<bool()> condition;
+        std::vector<std::pair<uint32_t, uint32_t>> waiters;  // (slot, generation) waiting on this one
+    };
+    struct TimedEntry {
+        double wake;
+        uint64_t sequence;
+        uint32_t slot;
+        uint32_t generation;
+        bool operator>(const TimedEntry& o) const {
+            return wake != o.wake ? wake > o.wake : sequence > o.sequence;
+        }
+    };
+    using TimedQueue = std::priority_queue<TimedEntry, std::vector<TimedEntry>, std::greater<TimedEntry>>;
+
+    Slot* waitingSlot(Routine::Handle h);
+    void waitTime(Routine::Handle h, double seconds, bool realtime);
+    void waitNextFrame(Routine::Handle h);
+    void waitCondition(Routine::Handle h, std::function<bool()> condition);
+    void waitRoutine(Routine::Handle h, const RoutineHandle& target);
+
+    uint32_t allocate();
+    void resume(uint32_t slot);
+    void finish(uint32_t slot);
+    void drainTimed(TimedQueue& queue, uint64_t& stale, double now, int64_t frame);
+    bool valid(uint32_t slot, uint32_t generation) const {
+        return slot < m_slots.size() && m_slots[slot].generation == generation && m_slots[slot].handle;
+    }
+
+    std::vector<Slot> m_slots{1};
+    uint32_t m_freeHead = 0;
+    size_t m_active = 0;
+    uint64_t m_sequence = 0;
+    int64_t m_frame = 0;
+    double m_gameNow = 0;
+    double m_realNow = 0;
+    TimedQueue m_gameQueue, m_realQueue;
+    uint64_t m_gameStale = 0, m_realStale = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> m_nextFrame;
+    std::vector<std::pair<uint32_t, uint32_t>> m_conditions;
+    ErrorSink m_errorSink;
+    Describer m_describer;
+};
+
+} // namespace engine

@@ -1,0 +1,9 @@
+#include "engine/engine_types.h"
+
+#include "engine/reflect/registry.h"
+
+namespace engine {
+
+void registerUiTypes(TypeRegistry& registry) { (void)registry; }
+
+} // namespace engine
