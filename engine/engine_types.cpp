@@ -15,4 +15,8 @@ void registerEngineTypes(TypeRegistry& registry) {
     registerPlatformTypes(registry);
 }
 
+void installEngineSystems(World& world) { (void)world; }
+
+void registerEngineCommands(ScriptCommands& commands) { (void)commands; }
+
 } // namespace engine

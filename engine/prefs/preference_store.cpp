@@ -188,7 +188,7 @@ OpenOutcome classify(int code) {
 } // namespace
 
 struct SqlitePreferenceStore::Impl {
-    explicit Impl(Log& log) : log(log) {}
+    explicit Impl(Log& sink) : log(sink) {}
     ~Impl() { close(); }
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;

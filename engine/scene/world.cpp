@@ -453,6 +453,10 @@ int World::addSceneLoadedListener(std::function<void(const std::string&)> listen
     return id;
 }
 
+void World::removeSceneLoadedListener(int id) {
+    std::erase_if(m_sceneLoadedListeners, [id](const auto& p) { return p.first == id; });
+}
+
 bool World::applyPendingLoad() {
     if (!m_pendingLoad) return true;
     PendingLoad load = std::move(*m_pendingLoad);

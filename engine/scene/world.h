@@ -185,6 +185,7 @@ public:
     const std::string& activeSceneName() const { return m_sceneName; }
     // Called after each scene load with the scene's name.
     int addSceneLoadedListener(std::function<void(const std::string&)> listener);
+    void removeSceneLoadedListener(int id);
 
     // A live copy of the template `name` (a file of the scene format in the
     // resources folder) as a new root, or the reason it could not be made.

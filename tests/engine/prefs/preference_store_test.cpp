@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StoreKind{"Sqlite", [](const fs::path& folder, Log& log) -> std::unique_ptr<PreferenceStore> {
                                     return std::make_unique<SqlitePreferenceStore>(folder / "prefs.db", log);
                                 }}),
-    [](const ::testing::TestParamInfo<StoreKind>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StoreKind>& kind) { return std::string(kind.param.name); });
 
 // ---------------------------------------------------------------------------
 // The file-backed store.
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    true},
         DamageCase{"EmptyFile", [](const fs::path& file) { writeBytes(file, ""); }, false}),
-    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DamageCase>& damage) { return std::string(damage.param.name); });
 
 TEST_F(SqlitePreferenceStoreTest, RepeatedDamageTakesTheNextFreeNameAndBringsTheLogAlong) {
     fs::create_directories(file.parent_path());
