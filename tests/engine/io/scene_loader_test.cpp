@@ -1,0 +1,221 @@
+#include <filesystem>
+#include <fstream>
+
+#include "engine/scene/scene_event.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+using engine::Ref;
+using engine::SceneObject;
+using nlohmann::json;
+
+struct Level {
+    std::string name;
+    float time = 0;
+    Ref<SceneObject> goal;
+    static void reflect(engine::RecordBuilder<Level>& t) {
+        t.name("Level").field("name", &Level::name).field("time", &Level::time).field("goal", &Level::goal);
+    }
+};
+
+class Counter : public engine::Behaviour {
+public:
+    int count = 0;
+    void Add(int n) { count += n; }
+    void Bump() { ++count; }
+    static void reflect(engine::TypeBuilder<Counter>& t) {
+        t.name("Counter").base<engine::Behaviour>().field("count", &Counter::count).op("Add", &Counter::Add).op("Bump",
+                                                                                                              &Counter::Bump);
+    }
+};
+
+class Holder : public engine::Behaviour {
+public:
+    std::vector<Level> levels;
+    Ref<Counter> counter;
+    Ref<SceneObject> other;
+    engine::SceneEvent onFire;
+    engine::Vec3 offset{0};
+    bool flag = false;
+    static void reflect(engine::TypeBuilder<Holder>& t) {
+        t.name("Holder")
+            .base<engine::Behaviour>()
+            .field("levels", &Holder::levels)
+            .count(2)
+            .field("counter", &Holder::counter)
+            .field("other", &Holder::other)
+            .field("onFire", &Holder::onFire)
+            .field("offset", &Holder::offset)
+            .field("flag", &Holder::flag);
+    }
+};
+
+class SceneLoading : public covert_test::WorldFixture {
+protected:
+    SceneLoading() {
+        types.add<Counter>();
+        types.add<Holder>();
+        root = std::filesystem::path(::testing::TempDir()) / ("scene-loader-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "scenes");
+        std::filesystem::create_directories(root / "resources");
+        assets = std::make_unique<engine::Assets>(root);
+        makeWorld(assets.get());
+    }
+    ~SceneLoading() override { std::filesystem::remove_all(root); }
+
+    void write(const std::string& relative, const json& doc) { std::ofstream(root / relative) << doc.dump(2); }
+
+    bool load(const json& doc) {
+        write("scenes/Test.json", doc);
+        world->loadScene("Test");
+        return world->applyPendingLoad();
+    }
+
+    // A valid scene: a holder bound to a counter, with two levels.
+    static json goodScene() {
+        return json::parse(R"({"objects": [
+          {"name": "Root", "components": [
+             {"type": "Holder", "fields": {
+                "levels": [{"name": "one", "time": 10, "goal": "/Root/Goal"}, {"name": "two", "time": 20.5}],
+                "counter": "/Counter", "other": "./Goal", "offset": [1, 2, 3], "flag": true,
+                "onFire": [{"target": "/Counter", "component": "Counter", "op": "Add", "arg": 5},
+                           {"target": "/Counter", "component": "Counter", "op": "Bump"}]}}],
+           "children": [{"name": "Goal", "tag": "Target", "active": false, "position": [1, 0, 0]}]},
+          {"name": "Counter", "components": [{"type": "Counter"}]}
+        ]})");
+    }
+
+    std::filesystem::path root;
+    std::unique_ptr<engine::Assets> assets;
+};
+
+TEST_F(SceneLoading, BuildsTheTreeAndResolvesFieldsReferencesAndEvents) {
+    ASSERT_TRUE(load(goodScene()));
+    EXPECT_EQ(world->activeSceneName(), "Test");
+    SceneObject* r = world->find("Root");
+    ASSERT_NE(r, nullptr);
+    auto* h = r->getComponent<Holder>();
+    ASSERT_NE(h, nullptr);
+    SceneObject* goal = r->findChild("Goal");
+    ASSERT_NE(goal, nullptr);
+    EXPECT_FALSE(goal->activeSelf());
+    EXPECT_EQ(goal->tag(), "Target");
+    ASSERT_EQ(h->levels.size(), 2u);
+    EXPECT_EQ(h->levels[0].goal.get(), goal);
+    EXPECT_FLOAT_EQ(h->levels[1].time, 20.5f);
+    EXPECT_EQ(h->other.get(), goal);
+    EXPECT_EQ(h->offset, engine::Vec3(1, 2, 3));
+    Counter* counter = world->find("Counter")->getComponent<Counter>();
+    EXPECT_EQ(h->counter.get(), counter);
+    h->onFire.invoke();
+    EXPECT_EQ(counter->count, 6);
+}
+
+TEST_F(SceneLoading, BadDataNamesFileObjectAndFieldAndLoadsNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> spoil;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"dangling reference", [](json& d) { d["objects"][0]["components"][0]["fields"]["counter"] = "/Nowhere"; },
+         "/Root: Holder.counter: reference \"/Nowhere\" does not resolve"},
+        {"unknown field", [](json& d) { d["objects"][0]["components"][0]["fields"]["speed"] = 3; },
+         "/Root: Holder.speed: unknown field of Holder"},
+        {"wrong type", [](json& d) { d["objects"][0]["components"][0]["fields"]["flag"] = "yes"; },
+         "/Root: Holder.flag: expected bool, found a string"},
+        {"nested wrong type", [](json& d) { d["objects"][0]["components"][0]["fields"]["levels"][1]["time"] = "late"; },
+         "/Root: Holder.levels.1.time: expected float, found a string"},
+        {"missing level", [](json& d) { d["objects"][0]["components"][0]["fields"]["levels"].erase(1); },
+         "/Root: Holder.levels: needs exactly 2 entries, found 1"},
+        {"unknown component", [](json& d) { d["objects"][1]["components"][0]["type"] = "Nope"; },
+         "/Counter: components.0: unknown component type \"Nope\""},
+        {"event with missing op", [](json& d) { d["objects"][0]["components"][0]["fields"]["onFire"][0]["op"] = "Nope"; },
+         "/Root: Holder.onFire.0.op: Counter has no operation \"Nope\""},
+        {"event with wrong argument", [](json& d) { d["objects"][0]["components"][0]["fields"]["onFire"][0]["arg"] = true; },
+         "/Root: Holder.onFire.0.arg: Add takes an integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        json doc = goodScene();
+        c.spoil(doc);
+        EXPECT_FALSE(load(doc));
+        EXPECT_EQ(world->roots().size(), 0u) << "nothing of a bad scene is loaded";
+        std::string file = (root / "scenes" / "Test.json").string();
+        EXPECT_TRUE(logged(file + ": " + c.message)) << "log was: " << (log.entries().empty() ? "" : log.entries()[0].text);
+    }
+}
+
+TEST_F(SceneLoading, AFailedLoadKeepsTheCurrentScene) {
+    ASSERT_TRUE(load(goodScene()));
+    json bad = goodScene();
+    bad["objects"][0]["components"][0]["fields"]["counter"] = "/Nowhere";
+    write("scenes/Bad.json", bad);
+    world->loadScene("Bad");
+    EXPECT_FALSE(world->applyPendingLoad());
+    EXPECT_EQ(world->activeSceneName(), "Test");
+    EXPECT_NE(world->find("Root"), nullptr);
+}
+
+TEST_F(SceneLoading, LoadingReplacesAllButPersistentObjects) {
+    ASSERT_TRUE(load(goodScene()));
+    SceneObject& keeper = world->createObject("Keeper");
+    world->markPersistent(keeper);
+    ASSERT_TRUE(load(goodScene()));
+    EXPECT_EQ(world->roots().size(), 3u);
+    EXPECT_EQ(world->roots()[0].get(), &keeper);
+}
+
+TEST_F(SceneLoading, SceneLoadsWaitForTheEndOfTheFrame) {
+    write("scenes/Test.json", goodScene());
+    struct Loader : engine::Behaviour {
+        bool* sawOldScene = nullptr;
+        void update() override {
+            world().loadScene("Test");
+            *sawOldScene = world().find("Marker") != nullptr;
+        }
+    };
+    bool sawOldScene = false;
+    world->createObject("Marker").addComponent<Loader>().sawOldScene = &sawOldScene;
+    world->step(1.0f / 60.0f);
+    EXPECT_TRUE(sawOldScene) << "the scene asking for the load runs the rest of its frame";
+    EXPECT_EQ(world->activeSceneName(), "Test");
+    EXPECT_EQ(world->find("Marker"), nullptr);
+}
+
+TEST_F(SceneLoading, TemplateInstancesMergeOverridesAndKeepInnerReferences) {
+    write("resources/Guard.json", json::parse(R"({"objects": [
+      {"name": "Guard", "tag": "Enemy", "components": [
+         {"type": "Counter", "fields": {"count": 1}},
+         {"type": "Holder", "fields": {"other": "/Guard/Bar",
+             "levels": [{"name": "a"}, {"name": "b"}]}}],
+       "children": [{"name": "Bar"}]}]})"));
+    json scene = json::parse(R"({"objects": [
+      {"name": "Enemies", "children": [
+         {"template": "Guard", "name": "Guard 1", "position": [5, 0, 0],
+          "components": [{"type": "Counter", "fields": {"count": 9}}]},
+         {"template": "Guard", "name": "Guard 2"}]}]})");
+    ASSERT_TRUE(load(scene)) << (log.entries().empty() ? "" : log.entries()[0].text);
+    SceneObject* g1 = world->find("Enemies/Guard 1");
+    SceneObject* g2 = world->find("Enemies/Guard 2");
+    ASSERT_TRUE(g1 && g2);
+    EXPECT_EQ(g1->tag(), "Enemy");
+    EXPECT_EQ(g1->getComponents<Counter>().size(), 1u) << "an override changes the template's component";
+    EXPECT_EQ(g1->getComponent<Counter>()->count, 9);
+    EXPECT_EQ(g2->getComponent<Counter>()->count, 1);
+    EXPECT_EQ(g1->getComponent<Holder>()->other.get(), g1->findChild("Bar"));
+    EXPECT_EQ(g2->getComponent<Holder>()->other.get(), g2->findChild("Bar"));
+    EXPECT_EQ(g1->transform().position(), engine::Vec3(5, 0, 0));
+}
+
+TEST_F(SceneLoading, MissingTemplateIsAnErrorTheCallerCanHandle) {
+    engine::TemplateResult r = world->instantiateTemplate("Nothing");
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find("not found"), std::string::npos);
+    EXPECT_FALSE(world->instantiateTemplate("../scenes/Test"));
+}
+
+} // namespace
