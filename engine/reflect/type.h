@@ -161,6 +161,7 @@ struct LifecycleFlags {
     bool update = false;
     bool fixedUpdate = false;
     bool lateUpdate = false;
+    bool drag = false;  // overrides a drag callback: the UI event system sends drags to such objects
 };
 
 class ComponentType {
@@ -444,7 +445,10 @@ const TypeDesc& typeDescOf() {
         static const TypeDesc desc = [] {
             TypeDesc d;
             d.kind = ValueKind::ComponentRef;
-            d.targetName = componentType<Target>().name;
+            // The C++ class name, not componentType<Target>().name: a type may
+            // hold a reference to its own kind, and asking for its description
+            // while it is being built would recurse.
+            d.targetName = detail::prettyTypeName(typeid(Target));
             d.name = d.targetName;
             d.accepts = [](const Component& c) { return dynamic_cast<const Target*>(&c) != nullptr; };
             return d;

@@ -150,6 +150,9 @@ const ComponentType& componentType() {
         t.lifecycle.update = !std::is_same_v<decltype(&T::update), decltype(&Component::update)>;
         t.lifecycle.fixedUpdate = !std::is_same_v<decltype(&T::fixedUpdate), decltype(&Component::fixedUpdate)>;
         t.lifecycle.lateUpdate = !std::is_same_v<decltype(&T::lateUpdate), decltype(&Component::lateUpdate)>;
+        t.lifecycle.drag = !std::is_same_v<decltype(&T::onBeginDrag), decltype(&Component::onBeginDrag)> ||
+                           !std::is_same_v<decltype(&T::onDrag), decltype(&Component::onDrag)> ||
+                           !std::is_same_v<decltype(&T::onEndDrag), decltype(&Component::onEndDrag)>;
         if constexpr (detail::HasTypeReflect<T>) {
             TypeBuilder<T> builder(t);
             T::reflect(builder);
