@@ -214,38 +214,24 @@ bool ScriptRunner::resolveField(SceneObject& object, std::string_view path, Fiel
     std::string walked = parts[0];
     for (size_t i = 1; i < parts.size(); ++i) {
         const std::string& part = parts[i];
-        if (!desc) {
-            const FieldDesc* f = ctype->findField(part);
+        if (!desc || desc->kind == ValueKind::Record) {
+            // A field of the component, or of the record reached so far.
+            const FieldDesc* f = desc ? desc->findField(part) : ctype->findField(part);
             if (!f) {
-                error = ctype->name + " has no field \"" + part + "\"";
+                error = (desc ? desc->name : ctype->name) + " has no field \"" + part + "\"";
                 return false;
             }
+            void* fieldOwner = desc ? address : owner;
             if (f->isProperty()) {
                 if (i + 1 != parts.size()) {
                     error = walked + "." + part + " is a plain value";
                     return false;
                 }
-                out = FieldTarget{f->type, nullptr, f, owner};
+                out = FieldTarget{f->type, nullptr, f, fieldOwner};
                 return true;
             }
             desc = f->type;
-            address = f->addressIn(owner);
-        } else if (desc->kind == ValueKind::Record) {
-            const FieldDesc* f = desc->findField(part);
-            if (!f) {
-                error = desc->name + " has no field \"" + part + "\"";
-                return false;
-            }
-            if (f->isProperty()) {
-                if (i + 1 != parts.size()) {
-                    error = walked + "." + part + " is a plain value";
-                    return false;
-                }
-                out = FieldTarget{f->type, nullptr, f, address};
-                return true;
-            }
-            address = f->addressIn(address);
-            desc = f->type;
+            address = f->addressIn(fieldOwner);
         } else if (desc->kind == ValueKind::Array) {
             int index = 0;
             if (!parseInt(part, index) || index < 0 || size_t(index) >= desc->arraySize(address)) {

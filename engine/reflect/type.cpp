@@ -348,16 +348,7 @@ void writeValue(const TypeDesc& desc, void* address, const Json& v, ValueContext
         *static_cast<int*>(address) = value;
         return;
     }
-    case ValueKind::ObjectRef: {
-        auto* ref = static_cast<RefBase*>(address);
-        if (v.is_null()) return ref->reset();
-        if (!v.is_string()) return mismatch(errors, path, desc, v);
-        std::string error;
-        SceneObject* o = context.resolveObject(v.get<std::string>(), error);
-        if (!o) return errors.push_back({path, error});
-        ref->resetTo(o);
-        return;
-    }
+    case ValueKind::ObjectRef:
     case ValueKind::ComponentRef: {
         auto* ref = static_cast<RefBase*>(address);
         if (v.is_null()) return ref->reset();
@@ -365,11 +356,9 @@ void writeValue(const TypeDesc& desc, void* address, const Json& v, ValueContext
         std::string error;
         SceneObject* o = context.resolveObject(v.get<std::string>(), error);
         if (!o) return errors.push_back({path, error});
+        if (desc.kind == ValueKind::ObjectRef) return ref->resetTo(o);
         for (auto& c : o->components()) {
-            if (desc.accepts(*c)) {
-                ref->resetTo(c.get());
-                return;
-            }
+            if (desc.accepts(*c)) return ref->resetTo(c.get());
         }
         return errors.push_back({path, o->path() + " has no " + desc.targetName});
     }
