@@ -33,8 +33,14 @@ void Transform::setLocalScale(const Vec3& s) {
 
 const Mat4& Transform::localToWorld() const {
     if (m_dirty) {
-        Mat4 local = glm::translate(Mat4(1), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                     glm::scale(Mat4(1), m_localScale);
+        // T * R * S written out: the rotation's columns scaled, the
+        // translation in the last column. Cheaper than two matrix products,
+        // and moved objects read their world position every frame.
+        Mat4 local = glm::mat4_cast(m_localRotation);
+        local[0] *= m_localScale.x;
+        local[1] *= m_localScale.y;
+        local[2] *= m_localScale.z;
+        local[3] = Vec4(m_localPosition, 1);
         if (SceneObject* parent = m_owner->m_parent) {
             const Transform& pt = parent->m_transform;
             m_localToWorld = pt.localToWorld() * local;

@@ -90,8 +90,7 @@ RoutineHandle RoutineScheduler::start(Routine routine, uint32_t& ownerList, Hand
         slot.wait = WaitKind::None;
         slot.executing = false;
         slot.stopRequested = false;
-        slot.condition = nullptr;
-        slot.waiters.clear();
+        slot.hasWaiters = false;
         // Link at the head of the owner's list.
         slot.ownerList = &ownerList;
         slot.prev = 0;
@@ -157,15 +156,15 @@ void RoutineScheduler::waitNextFrame(Routine::Handle h) {
 void RoutineScheduler::waitCondition(Routine::Handle h, std::function<bool()> condition) {
     Slot* slot = waitingSlot(h);
     slot->wait = WaitKind::Condition;
-    slot->condition = std::move(condition);
-    m_conditions.emplace_back(h.promise().slot, slot->generation);
+    m_conditions.push_back({h.promise().slot, slot->generation, std::move(condition)});
 }
 
 void RoutineScheduler::waitRoutine(Routine::Handle h, const RoutineHandle& target) {
     Slot* slot = waitingSlot(h);
     slot->wait = WaitKind::Routine;
     uint32_t self = h.promise().slot;
-    m_slots[target.m_slot].waiters.emplace_back(self, slot->generation);
+    m_slots[target.m_slot].hasWaiters = true;
+    m_waiters[target.m_slot].emplace_back(self, slot->generation);
 }
 
 void RoutineScheduler::resume(uint32_t index) {
@@ -199,7 +198,14 @@ void RoutineScheduler::finish(uint32_t index) {
         std::string owner = m_describer ? m_describer(m_slots[index].owner) : std::string("?");
         m_errorSink("Routine " + std::string(m_slots[index].name) + " of " + owner + " ended by an exception: " + what);
     }
-    std::vector<std::pair<uint32_t, uint32_t>> waiters = std::move(m_slots[index].waiters);
+    std::vector<std::pair<uint32_t, uint32_t>> waiters;
+    if (m_slots[index].hasWaiters) {
+        auto it = m_waiters.find(index);
+        if (it != m_waiters.end()) {
+            waiters = std::move(it->second);
+            m_waiters.erase(it);
+        }
+    }
     {
         Slot& slot = m_slots[index];
         switch (slot.wait) {
@@ -213,7 +219,7 @@ void RoutineScheduler::finish(uint32_t index) {
         if (slot.next != 0) m_slots[slot.next].prev = slot.prev;
         slot.handle = {};
         slot.ownerList = nullptr;
-        slot.condition = nullptr;
+        slot.hasWaiters = false;
         slot.wait = WaitKind::None;
         ++slot.generation;
         slot.prev = 0;
@@ -277,25 +283,20 @@ void RoutineScheduler::resumeDue() {
     drainTimed(m_gameQueue, m_gameStale, m_gameNow, frame);
     drainTimed(m_realQueue, m_realStale, m_realNow, frame);
     if (!m_conditions.empty()) {
-        std::vector<std::pair<uint32_t, uint32_t>> waiting;
+        std::vector<ConditionEntry> waiting;
         waiting.swap(m_conditions);
-        for (auto [index, generation] : waiting) {
-            if (!valid(index, generation) || m_slots[index].wait != WaitKind::Condition) continue;
-            Slot& slot = m_slots[index];
+        for (ConditionEntry& entry : waiting) {
+            if (!valid(entry.slot, entry.generation) || m_slots[entry.slot].wait != WaitKind::Condition) continue;
             bool ready = false;
-            if (slot.registeredFrame < frame) {
+            if (m_slots[entry.slot].registeredFrame < frame) {
                 try {
-                    ready = !slot.condition || slot.condition();
+                    ready = !entry.condition || entry.condition();
                 } catch (...) {
                     ready = true;  // let the routine see its own failure
                 }
             }
-            if (ready) {
-                m_slots[index].condition = nullptr;
-                resume(index);
-            } else {
-                m_conditions.emplace_back(index, generation);
-            }
+            if (ready) resume(entry.slot);
+            else m_conditions.push_back(std::move(entry));
         }
     }
 }

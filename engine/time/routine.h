@@ -29,6 +29,7 @@
 #include <functional>
 #include <queue>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -204,9 +205,13 @@ private:
         WaitKind wait = WaitKind::None;
         bool executing = false;
         bool stopRequested = false;
+        bool hasWaiters = false;  // some routine waits on this one (see m_waiters)
         int64_t registeredFrame = 0;
+    };
+    struct ConditionEntry {
+        uint32_t slot;
+        uint32_t generation;
         std::function<bool()> condition;
-        std::vector<std::pair<uint32_t, uint32_t>> waiters;  // (slot, generation) waiting on this one
     };
     struct TimedEntry {
         double wake;
@@ -243,7 +248,9 @@ private:
     TimedQueue m_gameQueue, m_realQueue;
     uint64_t m_gameStale = 0, m_realStale = 0;
     std::vector<std::pair<uint32_t, uint32_t>> m_nextFrame;
-    std::vector<std::pair<uint32_t, uint32_t>> m_conditions;
+    std::vector<ConditionEntry> m_conditions;
+    // Kept apart from the slots, which stay small for the common plain wait.
+    std::unordered_map<uint32_t, std::vector<std::pair<uint32_t, uint32_t>>> m_waiters;
     ErrorSink m_errorSink;
     Describer m_describer;
 };
