@@ -154,7 +154,7 @@ std::vector<size_t> eventsPassed(const std::vector<AnimationEvent>& events, doub
                 const double t = events[i].time;
                 if (t < 0 || t > length) continue;  // outside a repeating clip: never reached
                 consider(base + t, i);
-                if (repeat == TimelineRepeat::PingPong && t < length) consider(base + 2 * length - t, i);
+                if (repeat == TimelineRepeat::PingPong && t > 0 && t < length) consider(base + 2 * length - t, i);
             }
         }
     }

@@ -119,7 +119,7 @@ void SceneObject::setParent(SceneObject* newParent, bool worldPositionStays) {
     Vec3 s = m_transform.lossyScale();
     auto& from = m_parent ? m_parent->m_children : m_world->m_roots;
     auto it = std::find_if(from.begin(), from.end(), [&](auto& u) { return u.get() == this; });
-    COVERT_ASSERT(it != from.end(), "object not found under its parent");
+    COVERT_ASSERT(it != from.end(), "setParent on a detached root: hand the object to World::attach with its parent");
     std::unique_ptr<SceneObject> self = std::move(*it);
     from.erase(it);
     m_parent = newParent;

@@ -1,0 +1,203 @@
+#include "engine/components/animator.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+void Animator::reflect(TypeBuilder<Animator>& t) {
+    t.name("Animator")
+        .base<Component>()
+        .field("states", &Animator::states)
+        .field("defaultState", &Animator::defaultState)
+        .field("parameters", &Animator::parameters)
+        .field("transitions", &Animator::transitions)
+        .field("speed", &Animator::speed)
+        .field("currentState", &Animator::currentState)
+        .field("normalizedTime", &Animator::normalizedTime)
+        .op("Play", &Animator::Play)
+        .op("SetTrigger", &Animator::SetTrigger)
+        .op("ResetTrigger", &Animator::ResetTrigger);
+}
+
+std::string Animator::describe() const { return "Animator on " + object().path(); }
+
+const AnimatorState* Animator::findState(const std::string& name) const {
+    for (const AnimatorState& s : states)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+void Animator::enter(const AnimatorState& state) {
+    currentState = state.name;
+    normalizedTime = 0;
+    m_time = 0;
+    m_fresh = true;
+    ++m_entries;
+}
+
+void Animator::onEnable() {
+    const AnimatorState* start = nullptr;
+    if (!defaultState.empty()) {
+        start = findState(defaultState);
+        if (!start && m_reported.insert(defaultState).second)
+            log().warning(describe() + ": the default state \"" + defaultState + "\" does not exist");
+    } else if (!states.empty()) {
+        start = &states.front();
+    }
+    if (start) {
+        enter(*start);
+    } else {
+        currentState.clear();
+        normalizedTime = 0;
+        m_time = 0;
+        m_fresh = false;
+    }
+}
+
+void Animator::Play(const std::string& stateName) {
+    const AnimatorState* state = findState(stateName);
+    if (!state) {
+        // Game code asks for its state every frame; one line is enough.
+        if (m_reported.insert(stateName).second) log().warning(describe() + ": no state \"" + stateName + "\"");
+        return;
+    }
+    if (stateName == currentState) return;
+    enter(*state);
+}
+
+// --- Parameters --------------------------------------------------------------------
+
+const AnimatorParameter* Animator::findParameter(const std::string& name) const {
+    for (const AnimatorParameter& p : parameters)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+AnimatorParameter* Animator::parameterFor(const std::string& name, AnimatorParameterType type) {
+    for (AnimatorParameter& p : parameters) {
+        if (p.name != name) continue;
+        if (p.type == type) return &p;
+        if (m_reported.insert("parameter " + name).second)
+            log().warning(describe() + ": parameter \"" + name + "\" is a " +
+                          EnumNames<AnimatorParameterType>::names()[size_t(p.type)].first + ", not a " +
+                          EnumNames<AnimatorParameterType>::names()[size_t(type)].first);
+        return nullptr;
+    }
+    AnimatorParameter& added = parameters.emplace_back();
+    added.name = name;
+    added.type = type;
+    return &added;
+}
+
+void Animator::SetBool(const std::string& name, bool value) {
+    if (AnimatorParameter* p = parameterFor(name, AnimatorParameterType::Bool)) p->boolValue = value;
+}
+
+bool Animator::GetBool(const std::string& name) const {
+    const AnimatorParameter* p = findParameter(name);
+    return p && (p->type == AnimatorParameterType::Bool || p->type == AnimatorParameterType::Trigger) && p->boolValue;
+}
+
+void Animator::SetFloat(const std::string& name, float value) {
+    if (AnimatorParameter* p = parameterFor(name, AnimatorParameterType::Float)) p->floatValue = value;
+}
+
+float Animator::GetFloat(const std::string& name) const {
+    const AnimatorParameter* p = findParameter(name);
+    return p && p->type == AnimatorParameterType::Float ? p->floatValue : 0.0f;
+}
+
+void Animator::SetInteger(const std::string& name, int value) {
+    if (AnimatorParameter* p = parameterFor(name, AnimatorParameterType::Int)) p->intValue = value;
+}
+
+int Animator::GetInteger(const std::string& name) const {
+    const AnimatorParameter* p = findParameter(name);
+    return p && p->type == AnimatorParameterType::Int ? p->intValue : 0;
+}
+
+void Animator::SetTrigger(const std::string& name) {
+    if (AnimatorParameter* p = parameterFor(name, AnimatorParameterType::Trigger)) p->boolValue = true;
+}
+
+void Animator::ResetTrigger(const std::string& name) {
+    if (AnimatorParameter* p = parameterFor(name, AnimatorParameterType::Trigger)) p->boolValue = false;
+}
+
+bool Animator::conditionHolds(const AnimatorCondition& condition) const {
+    // An undeclared parameter reads as zero, as the getters do.
+    double value = 0;
+    if (const AnimatorParameter* p = findParameter(condition.parameter)) {
+        switch (p->type) {
+        case AnimatorParameterType::Float: value = p->floatValue; break;
+        case AnimatorParameterType::Int: value = p->intValue; break;
+        case AnimatorParameterType::Bool:
+        case AnimatorParameterType::Trigger: value = p->boolValue ? 1 : 0; break;
+        }
+    }
+    const double threshold = condition.threshold;
+    switch (condition.mode) {
+    case AnimatorConditionMode::If: return value != 0;
+    case AnimatorConditionMode::IfNot: return value == 0;
+    case AnimatorConditionMode::Greater: return value > threshold;
+    case AnimatorConditionMode::Less: return value < threshold;
+    case AnimatorConditionMode::Equals: return value == threshold;
+    case AnimatorConditionMode::NotEqual: return value != threshold;
+    }
+    return false;
+}
+
+// --- The frame ---------------------------------------------------------------------
+
+void Animator::lateUpdate() {
+    const AnimatorState* state = findState(currentState);
+    if (!state) return;
+
+    const double length = state->length;
+    const double from = m_time;
+    const bool includeFrom = m_fresh;
+    m_fresh = false;
+    double to = from + double(time().deltaTime()) * std::max(speed, 0.0f);
+    if (!state->loop) to = std::min(to, std::max(length, 0.0));
+    m_time = to;
+    normalizedTime = length > 0 ? float(to / length) : 1.0f;
+
+    std::vector<size_t> due = eventsPassed(state->events, from, to, includeFrom, length,
+                                           state->loop ? TimelineRepeat::Loop : TimelineRepeat::Once);
+    if (!due.empty()) {
+        // The calls may play another state, or change this animator's data.
+        const std::vector<AnimationEvent> events = state->events;
+        const std::string source = describe() + ", state " + state->name;
+        const uint64_t entry = m_entries;
+        for (size_t index : due) {
+            fireAnimationEvent(object(), events[index], source);
+            if (m_entries != entry || !isActiveAndEnabled()) return;
+        }
+    }
+
+    for (const AnimatorTransition& transition : transitions) {
+        const bool fromAny = transition.from.empty() || transition.from == "Any";
+        if (fromAny ? transition.to == currentState : transition.from != currentState) continue;
+        if (transition.hasExitTime && normalizedTime < transition.exitTime) continue;
+        if (!std::all_of(transition.conditions.begin(), transition.conditions.end(),
+                         [&](const AnimatorCondition& c) { return conditionHolds(c); }))
+            continue;
+        const AnimatorState* target = findState(transition.to);
+        if (!target) {
+            if (m_reported.insert(transition.to).second)
+                log().warning(describe() + ": a transition goes to \"" + transition.to + "\", which does not exist");
+            continue;
+        }
+        for (const AnimatorCondition& c : transition.conditions)
+            for (AnimatorParameter& p : parameters)
+                if (p.name == c.parameter && p.type == AnimatorParameterType::Trigger) p.boolValue = false;
+        enter(*target);
+        return;
+    }
+}
+
+} // namespace engine

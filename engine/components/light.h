@@ -1,0 +1,35 @@
+// Light: a light source for a renderer, as plain data. A directional light
+// shines along its object's forward direction from infinitely far; a point
+// light shines from its object's position out to `range`.
+#pragma once
+
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+enum class LightType { Directional, Point };
+
+template <>
+struct EnumNames<LightType> {
+    static std::vector<std::pair<std::string, int>> names() { return {{"Directional", 0}, {"Point", 1}}; }
+};
+
+class Light : public Component {
+public:
+    LightType lightType = LightType::Directional;  // "type" in scene files
+    Color color;
+    float intensity = 1;
+    float range = 10;  // point lights: the distance at which the light is gone
+
+    static void reflect(TypeBuilder<Light>& t) {
+        t.name("Light")
+            .base<Component>()
+            .field("type", &Light::lightType)
+            .field("color", &Light::color)
+            .field("intensity", &Light::intensity)
+            .field("range", &Light::range);
+    }
+};
+
+} // namespace engine
