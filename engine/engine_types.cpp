@@ -1,6 +1,9 @@
 #include "engine/engine_types.h"
 
+#include "engine/platform/platform.h"
+#include "engine/platform/platform_commands.h"
 #include "engine/reflect/registry.h"
+#include "engine/ui/ui_event_system.h"
 
 namespace engine {
 
@@ -15,8 +18,11 @@ void registerEngineTypes(TypeRegistry& registry) {
     registerPlatformTypes(registry);
 }
 
-void installEngineSystems(World& world) { (void)world; }
+void installEngineSystems(World& world) {
+    UiEventSystem::of(world);
+    installPlatform(world);
+}
 
-void registerEngineCommands(ScriptCommands& commands) { (void)commands; }
+void registerEngineCommands(ScriptCommands& commands) { registerPlatformCommands(commands); }
 
 } // namespace engine

@@ -22,7 +22,9 @@ Transcript::Transcript(World& world, std::ostream& out) : m_world(world), m_out(
         out["frame"] = m_world.time().frameCount();
         out["time"] = stamp(m_world.time().timePrecise());
         for (auto& [k, v] : line.items()) out[k] = v;
-        m_out << out.dump() << '\n';
+        // Log lines may carry a server's bytes; invalid UTF-8 is replaced
+        // rather than ending the run.
+        m_out << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         m_out.flush();
     };
     m_logListener = world.log().addListener([write](const LogEntry& e) {

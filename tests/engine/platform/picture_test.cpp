@@ -1,0 +1,158 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+#include "engine/platform/picture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+const fs::path kSuite = fs::path(COVERT_SHARED_DIR) / "corpora" / "pngsuite";
+
+Bytes readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A small JPEG made here: a gradient, so the encoder has something to say.
+Bytes makeJpeg(int w, int h) {
+    std::vector<uint8_t> rgb(size_t(w) * h * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 5);
+    Bytes out;
+    stbi_write_jpg_to_func(
+        [](void* ctx, void* data, int size) {
+            auto* o = static_cast<Bytes*>(ctx);
+            o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        },
+        &out, w, h, 3, rgb.data(), 90);
+    return out;
+}
+
+TEST(Picture, EveryPngSuiteFileDecodesOrIsRefusedCleanly) {
+    ASSERT_TRUE(fs::is_directory(kSuite)) << kSuite;
+    int decoded = 0, refused = 0;
+    for (const auto& entry : fs::directory_iterator(kSuite)) {
+        std::string name = entry.path().filename().string();
+        if (entry.path().extension() != ".png") continue;
+        SCOPED_TRACE(name);
+        engine::PictureResult r = engine::loadPictureFile(entry.path());
+        if (name.starts_with("x")) {
+            EXPECT_FALSE(r);
+            EXPECT_NE(r.error.find(name), std::string::npos) << "the reason names the picture: " << r.error;
+            ++refused;
+            continue;
+        }
+        ASSERT_TRUE(r) << r.error;
+        EXPECT_EQ(r.texture->rgba.size(), size_t(r.texture->width) * r.texture->height * 4);
+        // Most are 32 x 32; the size tests carry their side in the name
+        // (s07n3p02 is 7 x 7), and three pixel-aspect tests differ.
+        std::pair<int, int> size{32, 32};
+        if (name[0] == 's' && std::isdigit(static_cast<unsigned char>(name[1]))) {
+            int side = std::stoi(name.substr(1, 2));
+            size = {side, side};
+        }
+        if (name == "cdfn2c08.png") size = {8, 32};
+        if (name == "cdhn2c08.png") size = {32, 8};
+        if (name == "cdsn2c08.png") size = {8, 8};
+        EXPECT_EQ(r.texture->width, size.first);
+        EXPECT_EQ(r.texture->height, size.second);
+        ++decoded;
+    }
+    EXPECT_EQ(refused, 14);
+    EXPECT_GT(decoded, 150);
+}
+
+TEST(Picture, ChecksumDamageIsReportedAsSuch) {
+    // The decoder itself would show these two; the chunk check must not.
+    for (const char* name : {"xhdn0g08.png", "xcsn0g01.png"}) {
+        engine::PictureResult r = engine::loadPictureFile(kSuite / name);
+        EXPECT_NE(r.error.find("checksum"), std::string::npos) << r.error;
+    }
+}
+
+TEST(Picture, DecodesPixelsTopRowFirst) {
+    // basn2c08 has bands of eight rows, each fading along x: blue at the
+    // top, then green, red, and grey at the bottom.
+    engine::PictureResult r = engine::loadPictureFile(kSuite / "basn2c08.png");
+    ASSERT_TRUE(r) << r.error;
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &r.texture->rgba[(size_t(y) * 32 + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(at(31, 0), (std::vector<int>{255, 255, 224, 255}));
+    EXPECT_EQ(at(31, 16), (std::vector<int>{224, 255, 255, 255}));
+    EXPECT_EQ(at(31, 31), (std::vector<int>{0, 0, 0, 255}));
+}
+
+struct CutCase {
+    const char* name;
+    size_t keep;  // bytes kept; 0 means "all but the last"
+};
+
+TEST(Picture, TruncatedPicturesAreRefused) {
+    Bytes png = readFile(kSuite / "basn6a08.png");
+    Bytes jpeg = makeJpeg(24, 16);
+    ASSERT_TRUE(engine::decodePicture(jpeg, "whole.jpg"));
+    const CutCase cases[] = {{"signature only", 8}, {"header only", 33}, {"half", 0}, {"all but one byte", 0}};
+    for (const auto& [label, bytes] : {std::pair{"png", &png}, std::pair{"jpeg", &jpeg}}) {
+        for (const CutCase& c : cases) {
+            SCOPED_TRACE(std::string(label) + ": " + c.name);
+            size_t keep = c.keep ? c.keep : std::string(c.name) == "half" ? bytes->size() / 2 : bytes->size() - 1;
+            Bytes cut(bytes->begin(), bytes->begin() + std::min(keep, bytes->size()));
+            engine::PictureResult r = engine::decodePicture(cut, "cut");
+            EXPECT_FALSE(r);
+            EXPECT_NE(r.error.find("truncated"), std::string::npos) << r.error;
+        }
+    }
+}
+
+TEST(Picture, JpegDecodesToItsSize) {
+    engine::PictureResult r = engine::decodePicture(makeJpeg(24, 16), "g.jpg");
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_EQ(r.texture->width, 24);
+    EXPECT_EQ(r.texture->height, 16);
+    EXPECT_EQ(r.texture->name, "g.jpg");
+}
+
+TEST(Picture, SizesOverTheLimitsAreRefusedBeforeDecoding) {
+    Bytes png = readFile(kSuite / "basn6a08.png");  // 32 x 32
+    struct Case {
+        const char* name;
+        engine::PictureLimits limits;
+        bool ok;
+    } cases[] = {
+        {"within", {1024, 32}, true},
+        {"too many pixels", {1023, 64}, false},
+        {"too wide", {1 << 20, 31}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::PictureResult r = engine::decodePicture(png, "p", c.limits);
+        EXPECT_EQ(bool(r), c.ok) << r.error;
+        if (!c.ok) {
+            EXPECT_NE(r.error.find("over the limit"), std::string::npos) << r.error;
+        }
+    }
+}
+
+TEST(Picture, OtherDataIsNotAPicture) {
+    std::string gif = "GIF89a\x01\x00\x01\x00";
+    std::string html = "<html>not found</html>";
+    for (const std::string& s : {gif, html, std::string()}) {
+        engine::PictureResult r = engine::decodePicture(Bytes(s.begin(), s.end()), "body");
+        EXPECT_FALSE(r);
+        EXPECT_FALSE(r.error.empty());
+    }
+}
+
+} // namespace
