@@ -1,5 +1,7 @@
 #include "engine/engine_types.h"
 
+#include "engine/physics/physics_commands.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/platform_commands.h"
 #include "engine/reflect/registry.h"
@@ -18,11 +20,17 @@ void registerEngineTypes(TypeRegistry& registry) {
     registerPlatformTypes(registry);
 }
 
+// Systems are added up front, in a fixed order: a system added while the
+// world runs its systems' hooks would change the list under them.
 void installEngineSystems(World& world) {
+    PhysicsWorld::of(world);
     UiEventSystem::of(world);
     installPlatform(world);
 }
 
-void registerEngineCommands(ScriptCommands& commands) { registerPlatformCommands(commands); }
+void registerEngineCommands(ScriptCommands& commands) {
+    registerPhysicsCommands(commands);
+    registerPlatformCommands(commands);
+}
 
 } // namespace engine

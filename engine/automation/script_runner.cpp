@@ -752,6 +752,13 @@ void registerCoreCommands(ScriptCommands& c) {
                    return CommandResult::ok();
                });
            }});
+    c.add({"set-active", "set-active REF true|false", 2, 2, [](ScriptRunner& r, const Args& a) {
+               if (a[1] != "true" && a[1] != "false") return CommandResult::error("expected true or false");
+               return withObject(r, a[0], [&](SceneObject& o) {
+                   o.setActive(a[1] == "true");
+                   return CommandResult::ok();
+               });
+           }});
     c.add({"expect-text", "expect-text REF TEXT", 2, 2, [](ScriptRunner& r, const Args& a) {
                return withObject(r, a[0], [&](SceneObject& o) {
                    FieldTarget t;

@@ -15,7 +15,8 @@
 //                      onTriggerEnter/Stay/Exit and onCollisionEnter/Stay/Exit
 //   5. update()
 //   6. routines resume (see engine/time/routine.h)
-//   7. lateUpdate()
+//   7. lateUpdate(), then the systems' end-of-frame work, which delivers
+//      onParticleCollision for particles that hit colliders this frame
 //   8. end of frame: destruction and scene loads requested during the frame
 //   and when it ends:
 //   9. onDisable()     when disabled, deactivated, or before destruction

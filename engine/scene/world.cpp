@@ -287,7 +287,7 @@ void World::destroyNow(SceneObject& object) {
         object.m_activeSelf = self;
     }
     std::function<void(SceneObject&)> destroyTree = [&](SceneObject& o) {
-        for (auto& s : m_systems) s->objectDestroyed(o);
+        for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->objectDestroyed(o);
         for (size_t i = 0; i < o.m_components.size(); ++i) {
             Component& c = *o.m_components[i];
             if (c.m_destroyed) continue;
@@ -554,17 +554,17 @@ void World::step(float dt) {
         t.m_fixedTime += step;
         t.m_inFixedStep = true;
         m_fixed.run([&](Component& c) { guarded(*m_log, c, "fixedUpdate", [&] { c.fixedUpdate(); }); });
-        for (auto& s : m_systems) s->fixedStep(*this);
+        for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->fixedStep(*this);
         t.m_inFixedStep = false;
         // Objects made live during the step start before the next one.
         runPendingStarts();
     }
 
-    for (auto& s : m_systems) s->beforeUpdate(*this);
+    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->beforeUpdate(*this);
     m_update.run([&](Component& c) { guarded(*m_log, c, "update", [&] { c.update(); }); });
     m_routines.resumeDue();
     m_late.run([&](Component& c) { guarded(*m_log, c, "lateUpdate", [&] { c.lateUpdate(); }); });
-    for (auto& s : m_systems) s->afterLateUpdate(*this);
+    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->afterLateUpdate(*this);
 
     endOfFrame();
 }

@@ -1,0 +1,274 @@
+#include "engine/physics/character_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/physics/physics_internal.h"
+#include "engine/scene/scene_object.h"
+
+namespace engine {
+
+using detail::ColliderEntry;
+using detail::SweepHit;
+
+namespace {
+
+constexpr int kSlideIterations = 4;
+// How far past the skin a sweep looks, so that resting contact is found.
+constexpr float kLookAhead = 0.02f;
+
+// One Move's worth of sweeps. A move runs in three phases, the way stairs
+// are climbed: up (the requested rise plus the step offset), sideways
+// (sliding along walls, walking up gentle slopes), then down (the step
+// offset plus the requested fall), landing on what is below.
+class Mover {
+public:
+    enum class Phase { Up, Side, Down };
+
+    // Side hits at or above wallLevel are walls, however they lean: that is
+    // where steps too high to climb begin.
+    Mover(PhysicsWorld::Impl& impl, CharacterController& cc, ColliderEntry& entry, float wallLevel)
+        : m_impl(impl),
+          m_entry(entry),
+          m_wallLevel(wallLevel),
+          m_shape(static_cast<const btConvexShape&>(*entry.shape)),
+          m_skin(std::max(cc.skinWidth, 1e-3f)),
+          m_minGroundNormalY(std::cos(glm::radians(math::clamp(cc.slopeLimit, 0.0f, 90.0f)))),
+          m_exclude([&entry](const ColliderEntry& other) {
+              return &other == &entry || other.owner == entry.owner || other.sceneObject == entry.sceneObject;
+          }) {}
+
+    uint32_t flags = CollisionNone;
+
+    // Out of whatever the capsule overlaps (after a reshape or a teleport).
+    Vec3 depenetrate(Vec3 p) {
+        for (int i = 0; i < kSlideIterations; ++i) {
+            btTransform t;
+            t.setIdentity();
+            t.setOrigin(detail::toBt(p));
+            m_entry.object.setWorldTransform(t);
+            std::vector<PhysicsWorld::Impl::Overlap> found =
+                m_impl.overlaps(m_entry.object, kAllLayers, false, m_exclude);
+            const PhysicsWorld::Impl::Overlap* deepest = nullptr;
+            for (const auto& o : found)
+                if (!deepest || o.separation < deepest->separation) deepest = &o;
+            if (!deepest || deepest->separation > -1e-4f) break;
+            p += deepest->normal * (-deepest->separation + 1e-3f);
+        }
+        return p;
+    }
+
+    // Moves from p by `move` as far as solids allow; `last` gets the final
+    // blocking hit, if any.
+    Vec3 slide(Vec3 p, Vec3 move, Phase phase, std::optional<SweepHit>* last = nullptr) {
+        const Vec3 original = move;
+        for (int i = 0; i < kSlideIterations; ++i) {
+            float len = glm::length(move);
+            if (len < 1e-5f) break;
+            Vec3 dir = move / len;
+            // Looking a skin (and a little) further finds what the capsule
+            // must stop a skin short of.
+            float reach = len + m_skin + kLookAhead;
+            std::optional<SweepHit> hit = m_impl.sweepSolid(m_shape, p, p + dir * reach, m_exclude);
+            if (!hit) {
+                p += move;
+                break;
+            }
+            // The skin is kept along the surface's normal, not along the way in.
+            float facing = std::max(-glm::dot(dir, hit->normal), 0.05f);
+            float travel = math::clamp(hit->fraction * reach - m_skin / facing, 0.0f, len);
+            p += dir * travel;
+            Vec3 rest = dir * (len - travel);
+            // Within reach but not in the way of this move.
+            bool cut = travel < len - 1e-6f;
+            if (last) *last = hit;
+            Vec3 n = hit->normal;
+            if (phase == Phase::Up) {
+                if (n.y < 0 && cut) flags |= CollisionAbove;
+                break;
+            }
+            if (phase == Phase::Down) {
+                if (supports(p, *hit)) break;
+                // Too steep to stand on: slide down it.
+            } else if (isWall(p, *hit)) {
+                // Slide along it without climbing it.
+                if (cut) flags |= n.y < -m_minGroundNormalY ? CollisionAbove : CollisionSides;
+                n.y = 0;
+                if (glm::length(n) < 1e-4f) break;
+                n = glm::normalize(n);
+            }
+            move = rest - n * glm::dot(rest, n);
+            // Wedged between two surfaces: going back would only oscillate.
+            if (glm::dot(move, original) <= 0) break;
+        }
+        return p;
+    }
+
+    // The surface a contact lies on, found by a short ray straight down just
+    // beyond the contact (seen from the capsule's axis). On an edge the
+    // contact normal leans towards the capsule and Bullet rounds the edge by
+    // its margin; the surface beyond tells a step from a steep slope and
+    // gives the step's true height.
+    std::optional<SweepHit> surfaceAt(const Vec3& p, const SweepHit& hit) {
+        Vec3 away = hit.point - p;
+        away.y = 0;
+        away = glm::length(away) > 1e-5f ? glm::normalize(away) : Vec3(0);
+        Vec3 from = hit.point + away * 0.02f + Vec3(0, 0.1f, 0);
+        for (const SweepHit& h : m_impl.rayAll(from, from - Vec3(0, 0.2f, 0), kAllLayers, false)) {
+            if (m_exclude(*h.entry)) continue;
+            return h;
+        }
+        return std::nullopt;
+    }
+
+    bool walkable(const Vec3& normal) const { return normal.y >= m_minGroundNormalY; }
+
+    // A sideways hit that stops the climb: too steep, or a step too high.
+    bool isWall(const Vec3& p, const SweepHit& hit) {
+        if (!walkable(hit.normal)) return true;
+        if (m_wallLevel == std::numeric_limits<float>::infinity()) return false;
+        std::optional<SweepHit> s = surfaceAt(p, hit);
+        return (s ? s->point.y : hit.point.y) >= m_wallLevel;
+    }
+
+    // Whether a hit below the capsule can be stood on.
+    bool supports(const Vec3& p, const SweepHit& hit) {
+        std::optional<SweepHit> s = surfaceAt(p, hit);
+        const SweepHit& surface = s ? *s : hit;
+        return walkable(s ? s->normal : hit.normal) && surface.point.y < m_wallLevel;
+    }
+
+    bool supportsLanding(const Vec3& p, const std::optional<SweepHit>& ground) {
+        return ground && supports(p, *ground);
+    }
+
+private:
+    PhysicsWorld::Impl& m_impl;
+    ColliderEntry& m_entry;
+    float m_wallLevel;
+    const btConvexShape& m_shape;
+    float m_skin;
+    float m_minGroundNormalY;
+    PhysicsWorld::Impl::Exclude m_exclude;
+};
+
+} // namespace
+
+void CharacterController::setHeight(float height) {
+    if (height == m_height) return;
+    m_height = height;
+    shapeChanged();
+}
+
+void CharacterController::setRadius(float radius) {
+    if (radius == m_radius) return;
+    m_radius = radius;
+    shapeChanged();
+}
+
+std::unique_ptr<btCollisionShape> CharacterController::makeShape(const Vec3& scale) const {
+    float r = std::max(std::abs(m_radius) * std::max(scale.x, scale.z), 1e-4f);
+    float straight = std::max(std::abs(m_height) * scale.y - 2 * r, 0.0f);
+    return std::make_unique<btCapsuleShape>(r, straight);
+}
+
+uint32_t CharacterController::Move(const Vec3& motion) {
+    if (!m_physics || !m_entry || !m_entry->inBullet) return CollisionNone;
+    if (!(glm::length(motion) >= minMoveDistance) || !std::isfinite(glm::length(motion))) return m_flags;
+    PhysicsWorld::Impl& impl = m_physics->impl();
+    ColliderEntry& entry = *m_entry;
+    Transform& t = transform();
+    if (entry.shapeDirty || t.version() != entry.syncedVersion) impl.sync(entry);
+    if (!entry.inBullet) return CollisionNone;
+
+    const Vec3 offset = center() * t.lossyScale();
+    const Vec3 start = t.position() + offset;
+    const Vec3 horizontal(motion.x, 0, motion.z);
+    const float rise = std::max(motion.y, 0.0f);
+    const float fall = std::max(-motion.y, 0.0f);
+    const bool sideways = glm::length(horizontal) > 1e-6f;
+
+    // The capsule rests a skin above the ground, so rising by the step offset
+    // less the skin lifts its bottom exactly stepOffset above the ground:
+    // whatever is lower passes beneath, whatever is higher is a wall.
+    const float skin = std::max(skinWidth, 1e-3f);
+    const float stepUp = sideways ? std::max(stepOffset - skin, 0.0f) : 0.0f;
+    const float halfHeight = float(static_cast<const btCapsuleShape&>(*entry.shape).getHalfHeight() +
+                                   static_cast<const btCapsuleShape&>(*entry.shape).getRadius());
+    Mover probe(impl, *this, entry, std::numeric_limits<float>::infinity());
+    const Vec3 from = probe.depenetrate(start);
+    // Where the feet may end up at most: anything higher is a wall or a ledge
+    // out of reach.
+    const float wallLevel =
+        stepOffset - skin > 0 ? from.y - halfHeight + stepUp + rise : std::numeric_limits<float>::infinity();
+
+    // `climb` is how far to rise for a step; the fall afterwards always
+    // covers the full step, so a character walking down stairs (or a gentle
+    // slope) keeps its feet on them.
+    auto attempt = [&](float climb, Mover& m, bool& steppedOntoSteep) {
+        Vec3 p = from;
+        float climbed = 0;
+        if (rise + climb > 0) {
+            Vec3 q = m.slide(p, Vec3(0, rise + climb, 0), Mover::Phase::Up);
+            climbed = q.y - p.y;
+            p = q;
+        }
+        // The requested rise is served first; what is left of the climb is the step.
+        float stepped = std::max(climbed - rise, 0.0f);
+        if (sideways) p = m.slide(p, horizontal, Mover::Phase::Side);
+        std::optional<SweepHit> ground;
+        float drop = std::max(stepped, stepUp) + fall;
+        if (drop > 0) p = m.slide(p, Vec3(0, -drop, 0), Mover::Phase::Down, &ground);
+        bool landed = m.supportsLanding(p, ground);
+        if (landed) m.flags |= CollisionBelow;
+        steppedOntoSteep = stepped > 0 && ground && !landed;
+        return p;
+    };
+
+    Vec3 end;
+    uint32_t flags = CollisionNone;
+    {
+        Mover m(impl, *this, entry, wallLevel);
+        bool steep = false;
+        end = attempt(stepUp, m, steep);
+        flags = m.flags;
+        // Stepping up must not carry the character up a slope too steep to
+        // walk: such a landing is undone and the move made without the step.
+        if (steep) {
+            Mover again(impl, *this, entry, wallLevel);
+            end = attempt(0, again, steep);
+            flags = again.flags;
+        }
+    }
+
+    t.setPosition(end - offset);
+    impl.sync(entry);
+    m_flags = flags;
+    const Time& clock = time();
+    float dt = clock.inFixedStep() ? clock.fixedDeltaTime() : clock.deltaTime();
+    m_velocity = dt > 0 ? (end - start) / dt : Vec3(0);
+    return m_flags;
+}
+
+bool CharacterController::SimpleMove(const Vec3& speed) {
+    const Time& clock = time();
+    float dt = clock.inFixedStep() ? clock.fixedDeltaTime() : clock.deltaTime();
+    m_fallSpeed -= Rigidbody::kGravity.y * dt;
+    Move(Vec3(speed.x * dt, -m_fallSpeed * dt, speed.z * dt));
+    if (isGrounded()) m_fallSpeed = 0;
+    return isGrounded();
+}
+
+void CharacterController::reflect(TypeBuilder<CharacterController>& t) {
+    t.name("CharacterController")
+        .base<Collider>()
+        .property("height", &CharacterController::height, &CharacterController::setHeight)
+        .property("radius", &CharacterController::radius, &CharacterController::setRadius)
+        .field("stepOffset", &CharacterController::stepOffset)
+        .field("slopeLimit", &CharacterController::slopeLimit)
+        .field("skinWidth", &CharacterController::skinWidth)
+        .field("minMoveDistance", &CharacterController::minMoveDistance);
+}
+
+} // namespace engine

@@ -1,0 +1,218 @@
+// Machinery of the collision world shared by its .cpp files: the Bullet
+// objects, the per-collider entries and the pair bookkeeping. Nothing outside
+// engine/physics includes this.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <exception>
+#include <string>
+
+#include <btBulletCollisionCommon.h>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+class Rigidbody;
+class CharacterController;
+
+namespace detail {
+
+inline btVector3 toBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 fromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion toBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+
+inline btTransform at(const Vec3& position, const Quat& rotation = Quat(1, 0, 0, 0)) {
+    btTransform t;
+    t.setRotation(toBt(rotation));
+    t.setOrigin(toBt(position));
+    return t;
+}
+
+// A box with Bullet's rounding margin kept inside thin boxes.
+std::unique_ptr<btBoxShape> makeBoxShape(const Vec3& halfExtents);
+
+// Broadphase groups: colliders with a body meet everything, static ones meet
+// only bodies, so static pairs never reach the narrowphase.
+inline constexpr int kBodyGroup = 1;
+inline constexpr int kStaticGroup = 2;
+
+struct ColliderEntry {
+    Collider* collider = nullptr;
+    uint32_t id = 0;
+    int index = -1;  // in Impl::colliders while registered
+    std::unique_ptr<btCollisionShape> shape;
+    btCollisionObject object;
+    bool inBullet = false;
+    bool shapeDirty = true;
+    uint64_t syncedVersion = 0;
+    Vec3 shapeScale{-1};
+    // Resolved at each sync: the carrying body, and who this collider never
+    // pairs with (colliders of the same owner or object).
+    Rigidbody* rigidbody = nullptr;
+    bool isBody = false;
+    const void* owner = nullptr;
+    const SceneObject* sceneObject = nullptr;
+};
+
+inline ColliderEntry* entryOf(const btCollisionObject* object) {
+    return object ? static_cast<ColliderEntry*>(object->getUserPointer()) : nullptr;
+}
+
+inline ColliderEntry* entryOf(const btBroadphaseProxy* proxy) {
+    return proxy ? entryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) : nullptr;
+}
+
+// A sweep's or ray's nearest accepted hit.
+struct SweepHit {
+    ColliderEntry* entry = nullptr;
+    float fraction = 1;
+    Vec3 point{0};
+    Vec3 normal{0};
+};
+
+// One overlapping pair found by a step, lower id first.
+struct FoundPair {
+    uint64_t key = 0;
+    bool trigger = false;
+    ColliderEntry* lo = nullptr;
+    ColliderEntry* hi = nullptr;
+    float depth = 0;                     // deepest interpenetration (positive)
+    Vec3 normal{0};                      // of the deepest point, from hi towards lo
+    std::vector<ContactPoint> contacts;  // seen from lo
+    // Velocities before the push-out of this step (which stops what it hits).
+    Vec3 loVelocity{0};
+    Vec3 hiVelocity{0};
+};
+
+struct PairState {
+    bool trigger = false;
+    ColliderEntry* lo = nullptr;
+    ColliderEntry* hi = nullptr;
+    // Whether each side has been told of the enter (and so must hear the exit).
+    bool announcedLo = false;
+    bool announcedHi = false;
+};
+
+} // namespace detail
+
+struct PhysicsWorld::Impl {
+    Impl(World& world, PhysicsWorld& self);
+    ~Impl();
+
+    World& world;
+    PhysicsWorld* self = nullptr;
+    // Declared before the Bullet objects so it outlives the pair cache.
+    std::unique_ptr<btOverlapFilterCallback> filter;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btCollisionWorld collisionWorld;
+
+    std::vector<detail::ColliderEntry*> colliders;
+    // Beside `colliders`, index for index: what the step scans to find the
+    // colliders that moved, kept apart so the scan touches one transform per
+    // collider and nothing else.
+    struct SyncSlot {
+        const Transform* transform = nullptr;
+        uint64_t syncedVersion = 0;
+    };
+    std::vector<SyncSlot> slots;
+    std::vector<Rigidbody*> bodies;
+    uint32_t nextId = 1;
+    std::map<uint64_t, detail::PairState> pairs;
+    int optimizedLeaves = 0;  // static tree size at its last rebalancing
+
+    // --- colliders
+    void add(Collider& collider);
+    void remove(Collider& collider, bool deliverExits);
+    void sync(detail::ColliderEntry& entry);
+    void rebuildShape(detail::ColliderEntry& entry, const Vec3& scale);
+    void resolveBody(detail::ColliderEntry& entry);
+    void placeInBullet(detail::ColliderEntry& entry, bool in);
+    // Transform of the collider's shape in the world.
+    btTransform shapeTransform(const Collider& collider) const;
+    // Re-resolves the bodies of the colliders on `object` and below.
+    void bodiesChanged(SceneObject& object);
+
+    // --- the step
+    void integrate(float dt);
+    std::vector<detail::FoundPair> findPairs();
+    // True when some body moved.
+    bool pushOut(const std::vector<detail::FoundPair>& found);
+    void deliver(const std::vector<detail::FoundPair>& found);
+    enum class Call { Exit, Enter, Stay };
+    // `pair` is null for exits: no contacts, and the velocities as they are now.
+    void deliverSide(detail::ColliderEntry& receiver, detail::ColliderEntry& other, Call call, bool trigger,
+                     const detail::FoundPair* pair, bool receiverIsLo);
+
+    // --- queries
+    // Accepts a collider for a query: in the layer mask, a trigger only when
+    // triggers are wanted, and not rejected by `exclude`.
+    using Exclude = std::function<bool(const detail::ColliderEntry&)>;
+    // Every collider the segment hits, nearest first (one hit each), or only
+    // the nearest one.
+    std::vector<detail::SweepHit> rayAll(const Vec3& from, const Vec3& to, uint32_t layerMask, bool triggers,
+                                         bool nearestOnly = false);
+    std::vector<detail::SweepHit> sweepAll(const btConvexShape& shape, const Vec3& from, const Vec3& to,
+                                           uint32_t layerMask, bool triggers, const Exclude& exclude,
+                                           bool skipStartOverlaps);
+    // The nearest hit of a solid collider that the shape moves into (hits on
+    // surfaces it moves away from or along are ignored).
+    std::optional<detail::SweepHit> sweepSolid(const btConvexShape& shape, const Vec3& from, const Vec3& to,
+                                               const Exclude& exclude);
+    // Colliders that `object` (not necessarily in the world) interpenetrates,
+    // each with its deepest separation and the normal pushing `object` out.
+    struct Overlap {
+        detail::ColliderEntry* entry = nullptr;
+        float separation = 0;
+        Vec3 normal{0};
+    };
+    std::vector<Overlap> overlaps(btCollisionObject& object, uint32_t layerMask, bool triggers, const Exclude& exclude);
+
+    // A body's or controller's velocity; zero for static colliders.
+    Vec3 velocityOf(const detail::ColliderEntry& entry) const;
+    // Delivers a call to every enabled component of the collider's object
+    // and of its body's object, logging what a callback throws.
+    template <class F>
+    void callComponents(detail::ColliderEntry& receiver, const char* name, F&& call);
+};
+
+template <class F>
+void PhysicsWorld::Impl::callComponents(detail::ColliderEntry& receiver, const char* name, F&& call) {
+    auto callAll = [&](SceneObject& object) {
+        // By index: a callback may add components.
+        for (size_t i = 0; i < object.components().size(); ++i) {
+            Component& c = *object.components()[i];
+            if (!c.isActiveAndEnabled()) continue;
+            try {
+                call(c);
+            } catch (const std::exception& ex) {
+                world.log().error(std::string("Exception in ") + c.type().name + "." + name + " on " + object.path() +
+                                  ": " + ex.what());
+            } catch (...) {
+                world.log().error(std::string("Exception in ") + c.type().name + "." + name + " on " + object.path());
+            }
+        }
+    };
+    SceneObject& first = receiver.collider->object();
+    callAll(first);
+    if (receiver.rigidbody && &receiver.rigidbody->object() != &first) callAll(receiver.rigidbody->object());
+}
+
+namespace detail {
+// The end-of-frame particle test (engine/physics/particle_contacts.cpp).
+void collideParticles(PhysicsWorld::Impl& impl, World& world);
+} // namespace detail
+
+} // namespace engine

@@ -1,0 +1,140 @@
+#include <cmath>
+#include <functional>
+
+#include "engine/physics/mesh_collider.h"
+#include "physics_fixture.h"
+
+namespace {
+
+using engine::CharacterController;
+using engine::SceneObject;
+using engine::Vec3;
+
+// A floor with its top at y = 0 and a controller standing on it at the origin
+// (its object at the capsule's bottom).
+class Controller : public covert_test::PhysicsFixture {
+protected:
+    Controller() : cc(makeController()) { box("Floor", Vec3(0, -0.5f, 0), Vec3(40, 1, 40)); }
+
+    CharacterController& makeController() {
+        SceneObject& o = object("Walker", Vec3(0, 0.08f, 0));
+        auto& c = o.addComponent<CharacterController>();
+        c.setCenter(Vec3(0, 1, 0));
+        return c;
+    }
+    Vec3 at() const { return cc.transform().position(); }
+    void walk(Vec3 perFrame, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            cc.Move(perFrame);
+            steps(1);
+        }
+    }
+    // A ramp rising along +x from x = 2 at `degrees`.
+    void ramp(float degrees) {
+        float h = 10 * std::tan(glm::radians(degrees));
+        engine::TriangleMesh m;
+        m.vertices = {{2, 0, -5}, {2, 0, 5}, {12, h, 5}, {12, h, -5}};
+        m.triangles = {0, 1, 2, 0, 2, 3};
+        object("Ramp", Vec3(0)).addComponent<engine::MeshCollider>().setMeshData(m);
+    }
+
+    CharacterController& cc;
+};
+
+TEST_F(Controller, SlidesAlongAWall) {
+    box("Wall", Vec3(0, 1.5f, 2), Vec3(20, 3, 1));  // its face at z = 1.5
+    uint32_t flags = 0;
+    for (int i = 0; i < 40; ++i) {
+        flags |= cc.Move(Vec3(0.1f, 0, 0.1f));
+        steps(1);
+    }
+    EXPECT_NEAR(at().z, 1.5f - 0.5f - cc.skinWidth, 0.02f);
+    EXPECT_NEAR(at().x, 4.0f, 0.1f);
+    EXPECT_NEAR(at().y, 0.08f, 0.01f);
+    EXPECT_TRUE(flags & engine::CollisionSides);
+    EXPECT_TRUE(cc.isGrounded());
+}
+
+TEST_F(Controller, StepsUpLowObstaclesAndGentleSlopesOnly) {
+    auto step = [this](float height) {
+        return [this, height] { box("Step", Vec3(4, height / 2, 0), Vec3(4, height, 10)); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> build;
+        bool passes;
+        float y;  // where the walker's feet end, give or take 0.03
+    };
+    // 0.05 a frame for 100 frames towards +x; the obstacles begin at x = 2.
+    const Case cases[] = {
+        {"low step", step(0.2f), true, 0.2f + 0.08f},
+        {"step just under the step offset", step(0.28f), true, 0.28f + 0.08f},
+        {"step just over the step offset", step(0.32f), false, 0.08f},
+        {"high step", step(0.5f), false, 0.08f},
+        {"trigger in the way", [this] { box("Zone", Vec3(4, 0.5f, 0), Vec3(4, 1, 10), true); }, true, 0.08f},
+        // Resting on the slope a skin above it, its round bottom touching the
+        // slope beside the axis.
+        {"30 degree ramp", [this] { ramp(30); }, true,
+         3 * std::tan(glm::radians(30.0f)) + 0.5f * (1 / std::cos(glm::radians(30.0f)) - 1) + 0.08f},
+        {"60 degree ramp", [this] { ramp(60); }, false, 0.08f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->destroy(*world->find("Walker"));
+        if (SceneObject* old = world->find("Step")) world->destroy(*old);
+        if (SceneObject* old = world->find("Zone")) world->destroy(*old);
+        if (SceneObject* old = world->find("Ramp")) world->destroy(*old);
+        steps(1);
+        CharacterController& walker = makeController();
+        c.build();
+        steps(1);
+        for (int i = 0; i < 100; ++i) {
+            walker.Move(Vec3(0.05f, 0, 0));
+            steps(1);
+        }
+        Vec3 p = walker.transform().position();
+        if (c.passes) {
+            EXPECT_NEAR(p.x, 5.0f, 0.05f);
+        } else {
+            EXPECT_LT(p.x, 1.8f);
+        }
+        EXPECT_NEAR(p.y, c.y, 0.03f);
+        EXPECT_TRUE(walker.isGrounded());
+    }
+}
+
+TEST_F(Controller, FallsOntoTheFloorAndIsGroundedOnlyThere) {
+    cc.transform().setPosition(Vec3(0, 2, 0));
+    int airborneFrames = 0;
+    for (int i = 0; i < 60; ++i) {
+        cc.Move(Vec3(0, -0.1f, 0));
+        if (!cc.isGrounded()) ++airborneFrames;
+        steps(1);
+    }
+    EXPECT_NEAR(at().y, cc.skinWidth, 0.01f);
+    EXPECT_TRUE(cc.isGrounded());
+    EXPECT_NEAR(airborneFrames, 19, 1);  // 1.92 to fall at 0.1 a frame
+}
+
+TEST_F(Controller, ReshapingTakesEffectAtOnce) {
+    steps(1);
+    auto top = [&] {
+        auto hit = physics().raycast(at() + Vec3(0, 5, 0), Vec3(0, -1, 0));
+        return hit ? hit->point.y - at().y : -1.0f;
+    };
+    EXPECT_NEAR(top(), 2.0f, 1e-3f);
+    // The crawl shape of the race opponents: a sphere sunk 5 cm into the floor.
+    cc.setHeight(0.1f);
+    cc.setRadius(0.4f);
+    cc.setCenter(Vec3(0, 0.35f, 0));
+    EXPECT_NEAR(top(), 0.75f, 1e-3f);
+    cc.transform().setPosition(Vec3(0));
+    cc.Move(Vec3(0.05f, 0, 0));
+    EXPECT_GE(at().y, 0.05f);  // pushed out of the floor
+    cc.setHeight(1.8f);
+    cc.setRadius(0.2f);
+    cc.setCenter(Vec3(0, 0.94f, 0));
+    EXPECT_NEAR(top(), 1.84f, 1e-3f);
+}
+
+} // namespace
