@@ -2,7 +2,8 @@
 //
 //   covert run [--scene NAME] [--frames N | --seconds S] [--dt S]
 //   covert script FILE [--transcript FILE]
-//   covert play [...]          the window client, when built with it
+//   covert play [--scene NAME] [--dt S] [--offscreen --frames N --screenshot FILE] [--size WxH]
+//                              the window client, when built with it
 //
 // Exit codes: 0 success, 1 a script's expectation failed, 2 a usage or
 // script error.
@@ -127,7 +128,8 @@ int main(int argc, char** argv) {
 
 #ifdef COVERT_HAVE_CLIENT
     covert::ClientOptions clientOptions;
-    auto* play = app.add_subcommand("play", "Open the game's window");
+    auto* play = app.add_subcommand("play", "Open the game's window (or draw offscreen)");
+    play->add_option("--scene", scene, "Start in this scene instead");
     covert::addClientOptions(*play, clientOptions);
 #endif
 
@@ -144,7 +146,9 @@ int main(int argc, char** argv) {
 #ifdef COVERT_HAVE_CLIENT
         if (*play) {
             covert::Session session(sessionOptions(common));
-            return covert::runClient(session, clientOptions, scene, common.dt);
+            // The window plays in real time unless a step is given.
+            const double dt = app.get_option("--dt")->count() > 0 ? common.dt : 0.0;
+            return covert::runClient(session, clientOptions, scene, dt);
         }
 #endif
     } catch (const std::exception& e) {

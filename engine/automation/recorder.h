@@ -41,4 +41,23 @@ private:
     int m_nextId = 1;
 };
 
+// Values a transcript writes under a stable name instead (a local server's
+// address with its free port becomes ${HTTP}).
+class TranscriptMasks {
+public:
+    void add(std::string value, std::string placeholder) {
+        if (!value.empty()) m_masks.emplace_back(std::move(value), std::move(placeholder));
+    }
+    std::string apply(std::string text) const {
+        for (const auto& [value, placeholder] : m_masks) {
+            for (size_t at = text.find(value); at != std::string::npos; at = text.find(value, at + placeholder.size()))
+                text.replace(at, value.size(), placeholder);
+        }
+        return text;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_masks;
+};
+
 } // namespace engine

@@ -36,7 +36,10 @@ bool parseScript(std::string_view text, std::vector<ScriptLine>& lines, std::str
                 ++i;
                 continue;
             }
-            if (c == '#') break;
+            // A comment starts with # at the start of the line or as a word of
+            // its own ("# ..."); a token such as #Type/Child is a reference.
+            if (c == '#' && (line.tokens.empty() || i + 1 >= raw.size() || raw[i + 1] == ' ' || raw[i + 1] == '\t'))
+                break;
             std::string token;
             if (c == '"') {
                 ++i;
@@ -130,6 +133,11 @@ void ScriptRunner::mark() {
 
 void ScriptRunner::runFrames(int64_t n) {
     for (int64_t i = 0; i < n && !m_world.application().quitRequested(); ++i) m_world.step(m_dt);
+}
+
+void ScriptRunner::setVariable(const std::string& name, const std::string& value) {
+    m_variables[name] = value;
+    m_world.service<TranscriptMasks>().add(value, "${" + name + "}");
 }
 
 std::string ScriptRunner::expand(const std::string& token) const {

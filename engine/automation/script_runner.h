@@ -29,7 +29,8 @@ struct ScriptLine {
     std::vector<std::string> tokens;
 };
 
-// Splits a script into lines of tokens: `#` starts a comment, a token with
+// Splits a script into lines of tokens: `#` starts a comment at the start of
+// a line or as a word of its own (so `#Type/Child` is a token), a token with
 // spaces or quotes goes in double quotes with \" and \\ inside. False with a
 // message naming the line on a syntax error.
 bool parseScript(std::string_view text, std::vector<ScriptLine>& lines, std::string& error);
@@ -125,8 +126,10 @@ public:
     // Records reported through the world's Recorder, in order.
     const std::vector<Record>& records();
 
-    // Where ${NAME} in later tokens comes from (e.g. ${HTTP}).
-    void setVariable(const std::string& name, const std::string& value) { m_variables[name] = value; }
+    // Where ${NAME} in later tokens comes from (e.g. ${HTTP}). Transcripts
+    // write the value back as ${NAME}, so a run's free port or temporary
+    // folder does not make two runs' transcripts differ.
+    void setVariable(const std::string& name, const std::string& value);
     std::string expand(const std::string& token) const;
 
     // Keeps subsystem state that lives as long as the run (a local server).

@@ -24,7 +24,9 @@ Transcript::Transcript(World& world, std::ostream& out) : m_world(world), m_out(
         for (auto& [k, v] : line.items()) out[k] = v;
         // Log lines may carry a server's bytes; invalid UTF-8 is replaced
         // rather than ending the run.
-        m_out << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        m_out << m_world.service<TranscriptMasks>().apply(
+                     out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+              << '\n';
         m_out.flush();
     };
     m_logListener = world.log().addListener([write](const LogEntry& e) {

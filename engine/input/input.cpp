@@ -7,7 +7,9 @@ float Input::axis(std::string_view name) const {
     return it == m_axes.end() ? 0.0f : it->second;
 }
 
-void Input::setAxis(std::string_view name, float value) { m_axes[std::string(name)] = math::clamp(value, -1.0f, 1.0f); }
+// Not clamped: key axes stay within -1..1 by themselves, and mouse axes
+// carry the motion of the frame, which may be larger.
+void Input::setAxis(std::string_view name, float value) { m_axes[std::string(name)] = value; }
 
 bool Input::button(std::string_view name) const {
     auto it = m_buttons.find(name);

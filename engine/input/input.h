@@ -16,7 +16,8 @@ namespace engine {
 
 class Input {
 public:
-    // Named axes ("Horizontal", "Vertical", "Mouse X", ...), -1..1; 0 when unset.
+    // Named axes ("Horizontal", "Vertical" in -1..1; "Mouse X", "Mouse Y" the
+    // frame's motion); 0 when unset.
     float axis(std::string_view name) const;
     void setAxis(std::string_view name, float value);
 

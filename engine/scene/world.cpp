@@ -251,7 +251,8 @@ void World::runPendingStarts() {
         Component* c = m_startQueue[i].get();
         if (!c) continue;
         c->m_startQueued = false;
-        if (c->m_started || !c->m_enableCalled) continue;
+        // An object already asked to be destroyed never starts.
+        if (c->m_started || !c->m_enableCalled || c->object().m_destroyRequested) continue;
         c->m_started = true;
         guarded(*m_log, *c, "start", [&] { c->start(); });
         // Re-read: start() may have disabled or destroyed it, or grown the queue.

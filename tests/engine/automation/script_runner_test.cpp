@@ -90,6 +90,9 @@ TEST(ScriptParsing, TokensCommentsAndQuotes) {
     EXPECT_EQ(lines[0].number, 3);
     EXPECT_EQ(lines[0].tokens, (std::vector<std::string>{"expect-text", "/A", "Hello, \"you\" \\ there"}));
     EXPECT_EQ(lines[1].tokens, (std::vector<std::string>{"frames", "3"}));
+    ASSERT_TRUE(engine::parseScript("#comment\nexpect #Panel/Child:Panel.next # trailing\n", lines, error));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].tokens, (std::vector<std::string>{"expect", "#Panel/Child:Panel.next"}));
     EXPECT_FALSE(engine::parseScript("log \"open", lines, error));
     EXPECT_NE(error.find("line 1"), std::string::npos);
 }

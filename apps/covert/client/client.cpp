@@ -1,0 +1,197 @@
+#include "client/client.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include <CLI/CLI.hpp>
+#include <SDL.h>
+
+#include "client/input_mapper.h"
+#include "client/offscreen_context.h"
+#include "client/renderer.h"
+#include "client/sdl_audio.h"
+#include "client/window.h"
+#include "engine/components/audio_listener.h"
+#include "session.h"
+
+namespace covert {
+
+using namespace covert::client;
+
+namespace {
+
+constexpr int64_t kOffscreenFrames = 600;  // ten seconds at the default step
+constexpr double kLongestStep = 0.1;       // a stall is not played as one long frame
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+// The first screenshots/covert-N.png of the data folder that is not there yet.
+std::filesystem::path nextScreenshot(const std::filesystem::path& dataDir) {
+    const std::filesystem::path dir = dataDir / "screenshots";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    for (int n = 1;; ++n) {
+        std::filesystem::path file = dir / ("covert-" + std::to_string(n) + ".png");
+        if (!std::filesystem::exists(file, ec)) return file;
+    }
+}
+
+// Puts the engine's silent defaults back when the client ends, since the
+// session outlives it.
+struct Unhook {
+    engine::World& world;
+    ~Unhook() {
+        world.screen().setCapture(nullptr);
+        world.provide<engine::AudioOutput>(std::make_shared<engine::AudioOutput>());
+    }
+};
+
+} // namespace
+
+void addClientOptions(CLI::App& play, ClientOptions& o) {
+    play.add_flag("--offscreen", o.offscreen, "Draw without a display (EGL's surfaceless platform)");
+    play.add_option("--frames", o.frames, "Frames to play, then stop (offscreen default: 600)")
+        ->check(CLI::NonNegativeNumber);
+    play.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
+    play.add_option_function<std::string>(
+            "--size", [&o](const std::string& text) { parseSize(text, o.width, o.height); },
+            "Window (or offscreen picture) size, WxH (default 1280x720)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                int w = 0, h = 0;
+                return parseSize(text, w, h) ? std::string() : "expects WIDTHxHEIGHT, e.g. 1280x720";
+            },
+            "WxH"));
+    play.add_flag("--gles", o.gles, "Use OpenGL ES 3.0 (the phone target's API) instead of OpenGL 3.3");
+}
+
+int runClient(Session& session, const ClientOptions& o, const std::string& scene, double dt) {
+    // Last out, after the window and the sound: SDL's own helpers (its
+    // D-Bus connection) go with it.
+    struct SdlQuit {
+        ~SdlQuit() { SDL_Quit(); }
+    } sdlQuit;
+    engine::World& world = session.world();
+    engine::Log& log = session.log();
+    const GlApi api = o.gles ? GlApi::Es : GlApi::Desktop;
+    std::string error;
+
+    std::unique_ptr<OffscreenContext> offscreen;
+    std::unique_ptr<Window> window;
+    if (o.offscreen) {
+        offscreen = OffscreenContext::create(api, error);
+        if (!offscreen) {
+            std::fprintf(stderr, "covert play: cannot draw offscreen: %s\n", error.c_str());
+            return 2;
+        }
+        log.info("drawing offscreen with " + offscreen->description());
+    } else {
+        if (Window::displayNamed()) window = Window::open("Covert", o.width, o.height, api, error);
+        else error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        if (!window) {
+            std::fprintf(stderr,
+                         "covert play: %s.\n"
+                         "Run it from a desktop session or under xvfb-run, or draw without a window with "
+                         "--offscreen (e.g. --offscreen --frames 120 --screenshot shot.png).\n",
+                         error.c_str());
+            return 2;
+        }
+        log.info("window on " + window->description());
+    }
+
+    std::unique_ptr<Renderer> renderer = Renderer::create(api, error);
+    if (!renderer) {
+        std::fprintf(stderr, "covert play: cannot draw: %s\n", error.c_str());
+        return 2;
+    }
+    RenderTarget offscreenTarget;
+
+    Unhook unhook{world};
+    std::shared_ptr<SdlAudioOutput> audio = SdlAudioOutput::open(world.assets(), log);
+    if (audio) world.provide<engine::AudioOutput>(audio);
+    FrameCapture capture(*renderer, world);
+    world.screen().setCapture(&capture);
+
+    InputMapper input(world);
+    auto fitScreen = [&] {
+        if (window) {
+            const glm::ivec2 size = window->size(), pixels = window->pixelSize();
+            world.screen().setSize(pixels.x, pixels.y);
+            input.setWindowSize(size.x, size.y, pixels.x, pixels.y);
+        } else {
+            world.screen().setSize(o.width, o.height);
+            input.setWindowSize(o.width, o.height, o.width, o.height);
+        }
+    };
+    fitScreen();
+
+    session.requestStart(scene);
+    if (!world.applyPendingLoad()) return 2;
+
+    const int64_t limit = o.frames ? *o.frames : o.offscreen ? kOffscreenFrames : -1;
+    auto last = std::chrono::steady_clock::now();
+    bool reportedGlError = false;
+    for (int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
+        input.beginFrame();
+        bool closed = false, screenshot = false;
+        SDL_Event event;
+        while (window && SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) closed = true;
+            if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F12 && !event.key.repeat)
+                screenshot = true;
+            input.handle(event);
+        }
+        if (closed) break;
+        fitScreen();
+        input.endFrame();
+        if (audio) audio->setListening(engine::AudioListener::active(world) != nullptr);
+
+        const auto now = std::chrono::steady_clock::now();
+        double step = dt;
+        if (step <= 0) {
+            step = frame == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
+            step = std::min(std::max(step, 1e-4), kLongestStep);
+        }
+        last = now;
+        world.step(float(step));
+
+        if (window) {
+            renderer->drawFrame(world, 0);
+            window->present();
+        } else {
+            if (!offscreenTarget.resize(world.screen().width(), world.screen().height(), error)) {
+                std::fprintf(stderr, "covert play: %s\n", error.c_str());
+                return 2;
+            }
+            renderer->drawFrame(world, offscreenTarget.framebuffer());
+        }
+        if (GLenum e = glGetError(); e != GL_NO_ERROR && !reportedGlError) {
+            log.warning("GL reported error " + std::to_string(e) + " while drawing frame " + std::to_string(frame + 1));
+            reportedGlError = true;
+        }
+        if (screenshot) {
+            const std::filesystem::path file = nextScreenshot(session.dataDir());
+            if (renderer->capture(world, file, 1, error)) log.info("screenshot " + file.string());
+            else log.error("screenshot failed: " + error);
+        }
+        if (world.application().quitRequested()) break;
+    }
+
+    if (!o.screenshot.empty() && !renderer->capture(world, o.screenshot, 1, error)) {
+        std::fprintf(stderr, "covert play: no screenshot: %s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace covert

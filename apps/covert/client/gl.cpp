@@ -1,0 +1,113 @@
+#include "client/gl.h"
+
+#include <cstring>
+
+namespace covert::client {
+namespace {
+
+GLuint compile(GLenum kind, GlApi api, const char* source, std::string& error) {
+    GLuint shader = glCreateShader(kind);
+    const char* parts[] = {shaderVersionLine(api), source};
+    glShaderSource(shader, 2, parts, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(size_t(length > 0 ? length : 1), '\0');
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.c_str();
+    glDeleteShader(shader);
+    return 0;
+}
+
+} // namespace
+
+const char* shaderVersionLine(GlApi api) { return api == GlApi::Es ? "#version 300 es\n" : "#version 330 core\n"; }
+
+GLuint buildProgram(GlApi api, const char* vertexSource, const char* fragmentSource, std::string& error) {
+    GLuint vs = compile(GL_VERTEX_SHADER, api, vertexSource, error);
+    if (!vs) return 0;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, api, fragmentSource, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok) return program;
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::string log(size_t(length > 0 ? length : 1), '\0');
+    glGetProgramInfoLog(program, length, nullptr, log.data());
+    error = std::string("link: ") + log.c_str();
+    glDeleteProgram(program);
+    return 0;
+}
+
+RenderTarget::~RenderTarget() { release(); }
+
+void RenderTarget::release() {
+    if (m_fbo) glDeleteFramebuffers(1, &m_fbo);
+    if (m_color) glDeleteRenderbuffers(1, &m_color);
+    if (m_depth) glDeleteRenderbuffers(1, &m_depth);
+    m_fbo = m_color = m_depth = 0;
+    m_width = m_height = 0;
+}
+
+bool RenderTarget::resize(int width, int height, std::string& error) {
+    if (m_fbo && width == m_width && height == m_height) return true;
+    release();
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (width < 1 || height < 1 || width > maxSize || height > maxSize) {
+        error = "a " + std::to_string(width) + "x" + std::to_string(height) +
+                " picture is outside what this GL can draw (at most " + std::to_string(maxSize) + " a side)";
+        return false;
+    }
+    glGenRenderbuffers(1, &m_color);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &m_depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glGenFramebuffers(1, &m_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depth);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        error = "the framebuffer is incomplete (status " + std::to_string(status) + ")";
+        release();
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+std::vector<uint8_t> readPixelsTopDown(int width, int height) {
+    const size_t row = size_t(width) * 4;
+    std::vector<uint8_t> pixels(row * size_t(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's rows run bottom to top.
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = pixels.data() + size_t(y) * row;
+        uint8_t* b = pixels.data() + size_t(height - 1 - y) * row;
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    return pixels;
+}
+
+} // namespace covert::client

@@ -1,0 +1,71 @@
+// InputMapper: SDL's events into the engine's input and the UI's pointers.
+//
+//   keys     "Horizontal" -1/+1 from A/D and Left/Right, "Vertical" from S/W
+//            and Down/Up (raw: no smoothing); buttons "Fire1" (left Ctrl),
+//            "Fire2" (left Alt), "Fire3" (left Shift), "Jump" (Space),
+//            "Submit" (Return), "Cancel" (Escape); keys go by position, so
+//            WASD stays put on other layouts
+//   mouse    buttons 0 left, 1 right, 2 middle (also "Fire1".."Fire3");
+//            "Mouse X"/"Mouse Y" the motion of the frame, 0.1 a pixel
+//            (the engine keeps axes within -1..1); the left button and the
+//            motion are the UI's mouse pointer
+//   touch    each finger a UI pointer of its own (ids from 0); the first
+//            finger down also acts as mouse button 0 and moves the mouse
+//            position, as games written for the mouse expect
+//
+// Positions reach the engine in pixels from the bottom-left corner; SDL
+// gives them from the top-left in window units, or as 0..1 of the window
+// for fingers.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+
+#include <SDL_events.h>
+
+#include "engine/core/math.h"
+
+namespace engine {
+class World;
+} // namespace engine
+
+namespace covert::client {
+
+class InputMapper {
+public:
+    static constexpr float kMouseAxisPerPixel = 0.1f;
+
+    explicit InputMapper(engine::World& world) : m_world(world) {}
+
+    // The window's size in its own units and in pixels (drawable size).
+    void setWindowSize(int width, int height, int pixelWidth, int pixelHeight);
+
+    // Call before the frame's events: forgets last frame's mouse motion.
+    void beginFrame();
+    void handle(const SDL_Event& event);
+    // Call after the frame's events, before the world's step: writes the
+    // axes.
+    void endFrame();
+
+    // The bottom-left pixel position of a point in SDL's window units.
+    engine::Vec2 toScreen(float x, float y) const;
+
+private:
+    void key(SDL_Scancode code, bool down);
+    void button(int mouseButton, bool down);
+    void finger(const SDL_TouchFingerEvent& e);
+    int fingerPointer(SDL_FingerID id, bool allocate);
+
+    engine::World& m_world;
+    int m_width = 1, m_height = 1;
+    int m_pixelWidth = 1, m_pixelHeight = 1;
+    std::set<SDL_Scancode> m_keys;
+    bool m_mouseDown[3] = {false, false, false};
+    engine::Vec2 m_motion{0};
+    std::map<SDL_FingerID, int> m_fingers;  // SDL's finger id to the UI pointer id
+    bool m_hasMouseFinger = false;
+    SDL_FingerID m_mouseFinger = 0;
+};
+
+} // namespace covert::client

@@ -1,0 +1,118 @@
+// SceneRenderer: draws the 3D part of a frame from the engine's data: every
+// enabled MeshRenderer on an active object (and the particles of every
+// active ParticleSystem) from each enabled camera, in the cameras' depth
+// order, into the camera's viewport rectangle, with its clear flags and its
+// projection (so a far clip plane of 1 hides the world behind it).
+//
+// Lighting is ambient plus the first four directional and eight point
+// Lights on active objects. A scene with no Light at all gets a soft light
+// from above, so that shapes keep their form before a level lights them.
+//
+// Renderers of one shape (or mesh asset) are drawn as one instanced batch
+// per camera; see-through colours (alpha below 1) are drawn after the solid
+// ones, farthest first, with blending and without writing depth.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "client/gl.h"
+#include "client/meshes.h"
+#include "engine/components/mesh_renderer.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class Assets;
+class Log;
+class World;
+class Camera;
+} // namespace engine
+
+namespace covert::client {
+
+// One drawn copy of a mesh.
+struct MeshInstance {
+    float model[16];
+    float normalMatrix[9];
+    float color[4];
+
+    static MeshInstance make(const engine::Mat4& model, engine::Color color);
+};
+
+// The lights of a frame, ready for the shader.
+struct SceneLights {
+    engine::Vec3 ambient{0.3f};
+    std::vector<std::pair<engine::Vec3, engine::Vec3>> directional;        // direction of travel, colour
+    std::vector<std::pair<engine::Vec4, engine::Vec3>> point;              // position and range, colour
+};
+
+// A view to draw into: the viewport in target pixels and the matrices.
+struct SceneView {
+    int x = 0, y = 0, width = 0, height = 0;
+    engine::Mat4 viewProjection{1};
+    engine::Vec3 cameraRight{1, 0, 0};
+    engine::Vec3 cameraUp{0, 1, 0};
+};
+
+class SceneRenderer {
+public:
+    // Compiles the shaders and uploads the shapes; on failure (a reason in
+    // `error`) the renderer is not usable.
+    static std::unique_ptr<SceneRenderer> create(GlApi api, std::string& error);
+    ~SceneRenderer();
+
+    // Draws the world's cameras into the bound framebuffer, `scale` target
+    // pixels per screen pixel (more than 1 for a supersized capture).
+    void draw(engine::World& world, float scale);
+
+    // The raw path under draw(): one instanced draw of a shape. The bench's
+    // baseline uses it with instances it made itself.
+    void drawInstances(engine::MeshShape shape, std::span<const MeshInstance> instances, const SceneView& view,
+                       const SceneLights& lights);
+
+    // Renderers drawn by the last draw(), summed over cameras.
+    size_t lastDrawnRenderers() const { return m_lastDrawn; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0;
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        GLsizei indexCount = 0;
+    };
+    struct Batch {
+        const GpuMesh* mesh = nullptr;
+        bool mirrored = false;  // a negative scale turns the triangles round
+        std::vector<MeshInstance> instances;
+    };
+    struct Translucent {
+        const GpuMesh* mesh = nullptr;
+        bool mirrored = false;
+        engine::Vec3 position{0};
+        MeshInstance instance;
+    };
+
+    SceneRenderer() = default;
+    GpuMesh upload(const MeshData& mesh);
+    const GpuMesh* meshFor(const engine::MeshRenderer& renderer, engine::Assets* assets, engine::Log& log);
+    void useProgram(const SceneView& view, const SceneLights& lights, bool billboard, bool unlit);
+    void drawBatch(const GpuMesh& mesh, std::span<const MeshInstance> instances, bool mirrored);
+
+    GlApi m_api = GlApi::Desktop;
+    GLuint m_program = 0;
+    GLuint m_instanceBuffer = 0;
+    size_t m_instanceCapacity = 0;
+    std::map<engine::MeshShape, GpuMesh> m_shapes;
+    std::map<std::string, GpuMesh> m_meshAssets;  // an empty GpuMesh: could not be loaded (logged once)
+    struct Uniforms {
+        GLint viewProjection, billboard, cameraRight, cameraUp, unlit, ambient;
+        GLint directionalCount, directionalDirection, directionalColor;
+        GLint pointCount, pointPositionRange, pointColor;
+    } m_u{};
+    size_t m_lastDrawn = 0;
+};
+
+} // namespace covert::client

@@ -1,0 +1,171 @@
+// bench_client [--scene GamePlay] [--size 1280x720] [--frames 300] [--warmup 30]
+//              [--mode both|scene|boxes] [--boxes N] [--gles]
+//
+// Frames per second of the window client drawing a scene offscreen (EGL,
+// into a framebuffer object, each frame finished before the next), beside a
+// baseline of the same binary drawing as many plain lit boxes as the scene
+// has renderers in one instanced call. The world is not stepped while
+// measuring: this is the cost of drawing what the engine describes (the
+// walk over the scene, the UI and its text, every camera) against the raw
+// draw. Prints one line per mode and the ratio, then a RESULT line.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "client/offscreen_context.h"
+#include "client/renderer.h"
+#include "engine/components/mesh_renderer.h"
+#include "session.h"
+
+namespace {
+
+using covert::client::GlApi;
+using covert::client::MeshInstance;
+using Clock = std::chrono::steady_clock;
+
+struct Measured {
+    double fps = 0;
+    double msPerFrame = 0;
+};
+
+template <class Draw>
+Measured measure(int warmup, int frames, Draw draw) {
+    for (int i = 0; i < warmup; ++i) draw();
+    glFinish();
+    const auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        draw();
+        // llvmpipe draws when it must: make each frame really happen.
+        glFinish();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return {frames / seconds, seconds * 1000.0 / frames};
+}
+
+size_t countRenderers(engine::World& world) {
+    size_t n = 0;
+    world.forEachObject(
+        [&](engine::SceneObject& o) {
+            for (auto* r : o.getComponents<engine::MeshRenderer>()) n += r->enabled() ? 1 : 0;
+            return true;
+        },
+        false);
+    return n;
+}
+
+// N unit boxes on a square grid in front of a camera that sees them all,
+// lit by one light from above.
+Measured drawBoxes(covert::client::Renderer& renderer, GLuint framebuffer, int width, int height, size_t n,
+                   int warmup, int frames) {
+    const int side = std::max(1, int(std::ceil(std::sqrt(double(n)))));
+    std::vector<MeshInstance> boxes;
+    for (size_t i = 0; i < n; ++i) {
+        const float x = float(int(i) % side) * 1.5f - float(side) * 0.75f;
+        const float z = float(int(i) / side) * 1.5f;
+        const glm::mat4 model = glm::rotate(glm::translate(glm::mat4(1), {x, 0.5f, z}), float(i) * 0.1f, {0, 1, 0});
+        boxes.push_back(MeshInstance::make(model, {0.3f + 0.7f * float(i % 7) / 6, 0.5f, 0.8f, 1}));
+    }
+    const float extent = float(side) * 1.5f;
+    covert::client::SceneView view;
+    view.width = width;
+    view.height = height;
+    const glm::mat4 look = glm::lookAtLH(glm::vec3(0, extent * 0.8f, -extent * 0.4f), glm::vec3(0, 0, extent * 0.45f),
+                                         glm::vec3(0, 1, 0));
+    view.viewProjection = glm::perspectiveLH_NO(glm::radians(60.0f), float(width) / float(height), 0.3f, 1000.0f) * look;
+    covert::client::SceneLights lights;
+    lights.directional.emplace_back(glm::normalize(glm::vec3(-0.3f, -1.0f, 0.45f)), glm::vec3(0.75f));
+    return measure(warmup, frames, [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, width, height);
+        glClearColor(0.19f, 0.30f, 0.47f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderer.scene().drawInstances(engine::MeshShape::Cube, boxes, view, lights);
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Frames per second of the window client's drawing, beside plain instanced boxes"};
+    std::string scene = "GamePlay", mode = "both", size = "1280x720", assets;
+    int frames = 300, warmup = 30;
+    size_t boxCount = 0;
+    bool gles = false;
+    app.add_option("--scene", scene, "Scene to draw");
+    app.add_option("--assets", assets, "Folder holding scenes and templates");
+    app.add_option("--size", size, "Picture size, WxH");
+    app.add_option("--frames", frames, "Frames to measure")->check(CLI::PositiveNumber);
+    app.add_option("--warmup", warmup, "Frames drawn before measuring")->check(CLI::NonNegativeNumber);
+    app.add_option("--mode", mode, "What to measure")->check(CLI::IsMember({"both", "scene", "boxes"}));
+    app.add_option("--boxes", boxCount, "Boxes of the baseline (default: the scene's renderer count)");
+    app.add_flag("--gles", gles, "OpenGL ES 3.0 instead of OpenGL 3.3 core");
+    CLI11_PARSE(app, argc, argv);
+    int width = 0, height = 0;
+    if (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width < 1 || height < 1) {
+        std::fprintf(stderr, "bench_client: --size expects WxH\n");
+        return 2;
+    }
+
+    const GlApi api = gles ? GlApi::Es : GlApi::Desktop;
+    std::string error;
+    auto context = covert::client::OffscreenContext::create(api, error);
+    if (!context) {
+        std::fprintf(stderr, "bench_client: no offscreen GL: %s\n", error.c_str());
+        return 2;
+    }
+    auto renderer = covert::client::Renderer::create(api, error);
+    if (!renderer) {
+        std::fprintf(stderr, "bench_client: %s\n", error.c_str());
+        return 2;
+    }
+    covert::client::RenderTarget target;
+    if (!target.resize(width, height, error)) {
+        std::fprintf(stderr, "bench_client: %s\n", error.c_str());
+        return 2;
+    }
+
+    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "covert-bench-client";
+    std::filesystem::remove_all(dataDir);
+    covert::SessionOptions options;
+    options.dataDir = dataDir;
+    if (!assets.empty()) options.assetDir = assets;
+    options.echoLog = false;
+    covert::Session session(options);
+    engine::World& world = session.world();
+    world.screen().setSize(width, height);
+    session.requestStart(scene);
+    if (!world.applyPendingLoad()) {
+        std::fprintf(stderr, "bench_client: the scene %s does not load\n", scene.c_str());
+        return 2;
+    }
+    // Let the scene set itself up (starts, first routines) before drawing.
+    for (int i = 0; i < 30; ++i) world.step(1.0f / 60.0f);
+    const size_t renderers = countRenderers(world);
+    if (boxCount == 0) boxCount = renderers;
+
+    std::printf("offscreen %dx%d, %s\n", width, height, context->description().c_str());
+    Measured sceneResult, boxResult;
+    if (mode != "boxes") {
+        sceneResult = measure(warmup, frames, [&] { renderer->drawFrame(world, target.framebuffer()); });
+        std::printf("scene %-12s %5zu renderers  %8.1f fps  %7.3f ms/frame\n", scene.c_str(), renderers,
+                    sceneResult.fps, sceneResult.msPerFrame);
+    }
+    if (mode != "scene") {
+        boxResult = drawBoxes(*renderer, target.framebuffer(), width, height, boxCount, warmup, frames);
+        std::printf("baseline boxes     %5zu instanced  %8.1f fps  %7.3f ms/frame\n", boxCount, boxResult.fps,
+                    boxResult.msPerFrame);
+    }
+    const double ratio = mode == "both" && boxResult.fps > 0 ? sceneResult.fps / boxResult.fps : 0;
+    if (mode == "both") std::printf("ratio scene/baseline %.3f\n", ratio);
+    std::printf("RESULT bench=client scene=%s size=%dx%d renderers=%zu boxes=%zu frames=%d scene_fps=%.1f "
+                "boxes_fps=%.1f ratio=%.3f\n",
+                scene.c_str(), width, height, renderers, boxCount, frames, sceneResult.fps, boxResult.fps, ratio);
+    std::filesystem::remove_all(dataDir);
+    return 0;
+}

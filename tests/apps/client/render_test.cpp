@@ -1,0 +1,167 @@
+// Drawing a scene offscreen: the picture against a stored golden image, the
+// camera settings the game relies on, and the engine's screen capture.
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "client_fixture.h"
+#include "engine/components/camera.h"
+#include "engine/platform/picture.h"
+#include "engine/scene/world.h"
+
+namespace covert::client {
+void PrintTo(GlApi api, std::ostream* os) { *os << (api == GlApi::Es ? "OpenGL ES 3.0" : "OpenGL 3.3 core"); }
+} // namespace covert::client
+
+namespace client_test {
+namespace {
+
+using covert::client::GlApi;
+
+constexpr int kWidth = 320, kHeight = 180;
+// Levels per channel. Runs on the software rasteriser repeat exactly; GL
+// and GLES differ by a level here and there.
+constexpr int kTolerance = 3;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+};
+
+Picture loadPng(const std::filesystem::path& file) {
+    engine::PictureResult r = engine::loadPictureFile(file);
+    if (!r) return {};
+    return {r.texture->width, r.texture->height, r.texture->rgba};
+}
+
+class Render : public DrawingTest {
+protected:
+    // The test scene after half a second at 60 frames a second (the sparks
+    // are under way), drawn at kWidth x kHeight.
+    Picture draw(engine::World& world, int superSize = 1) {
+        Picture p;
+        std::string error;
+        EXPECT_TRUE(renderer->renderPixels(world, superSize, p.rgba, p.width, p.height, error)) << error;
+        return p;
+    }
+    std::unique_ptr<covert::Session> playTestScene() {
+        auto session = makeSession("ClientTest", kWidth, kHeight);
+        for (int i = 0; i < 30; ++i) session->world().step(1.0f / 60.0f);
+        return session;
+    }
+};
+
+class GoldenRender : public Render, public ::testing::WithParamInterface<GlApi> {};
+
+// With COVERT_UPDATE_GOLDEN=1 the picture is stored as the new golden image.
+TEST_P(GoldenRender, TestSceneMatchesTheStoredPicture) {
+    startGl(GetParam());
+    if (IsSkipped()) return;
+    auto session = playTestScene();
+    const Picture actual = draw(session->world());
+    ASSERT_EQ(actual.width, kWidth);
+
+    const std::filesystem::path golden = dataDir() / "golden/client_test.png";
+    const char* update = std::getenv("COVERT_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1" && GetParam() == GlApi::Desktop) {
+        std::string error;
+        ASSERT_TRUE(covert::client::writePng(golden, actual.width, actual.height, actual.rgba, error)) << error;
+    }
+    const Picture expected = loadPng(golden);
+    ASSERT_EQ(expected.width, kWidth) << "no golden image at " << golden << " (COVERT_UPDATE_GOLDEN=1 makes it)";
+    ASSERT_EQ(expected.height, kHeight);
+
+    int worst = 0, over = 0;
+    for (size_t i = 0; i < actual.rgba.size(); ++i) {
+        const int d = std::abs(int(actual.rgba[i]) - int(expected.rgba[i]));
+        worst = std::max(worst, d);
+        if (d > kTolerance) ++over;
+    }
+    if (over > 0) {
+        const std::filesystem::path out = scratchDir() / "actual.png";
+        std::string error;
+        covert::client::writePng(out, actual.width, actual.height, actual.rgba, error);
+        ADD_FAILURE() << over << " channel values differ by more than " << kTolerance << " (worst " << worst
+                      << "); the picture drawn is " << out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothApis, GoldenRender, ::testing::Values(GlApi::Desktop, GlApi::Es),
+                         [](const auto& info) { return info.param == GlApi::Es ? "GLES3" : "GL33"; });
+
+bool near(const uint8_t* pixel, engine::Color c) {
+    return std::abs(pixel[0] - int(std::lround(c.r * 255))) <= kTolerance &&
+           std::abs(pixel[1] - int(std::lround(c.g * 255))) <= kTolerance &&
+           std::abs(pixel[2] - int(std::lround(c.b * 255))) <= kTolerance;
+}
+
+// The mission hides the world behind its objective screen with a far clip
+// plane of 1; the radar's camera draws only in its corner of the screen.
+TEST_F(Render, FarClipPlaneAndViewportLimitWhatACameraDraws) {
+    startGl(GlApi::Desktop);
+    if (IsSkipped()) return;
+    auto session = playTestScene();
+    engine::World& world = session->world();
+    engine::Camera* main = engine::Camera::main(world);
+    ASSERT_TRUE(main);
+    const engine::Color sky = main->backgroundColor;
+    const engine::Vec3 capsule = main->worldToScreenPoint(world.find("Capsule")->transform().position());
+    const int x = int(capsule.x), y = kHeight - 1 - int(capsule.y);  // the picture's rows run top down
+
+    const Picture seen = draw(world);
+    EXPECT_FALSE(near(seen.at(x, y), sky)) << "the capsule is not drawn";
+    main->farClipPlane = 1;
+    const Picture clipped = draw(world);
+    EXPECT_TRUE(near(clipped.at(x, y), sky)) << "a far clip plane of 1 still shows the capsule";
+
+    // The radar keeps drawing in its own rectangle, and only there.
+    engine::Camera* radar = world.find("Radar Camera")->getComponent<engine::Camera>();
+    const engine::CameraRect r = radar->pixelRect();
+    const engine::Color radarBackground = radar->backgroundColor;
+    EXPECT_TRUE(near(clipped.at(int(r.x) + 1, kHeight - int(r.y + r.height) + 1), radarBackground));
+    EXPECT_TRUE(near(clipped.at(int(r.x) - 2, kHeight - int(r.y + r.height) + 1), sky));
+}
+
+// The engine's capture draws the same frame at a multiple of the screen
+// size, whatever the display's depth: its 2x2 blocks average to the 1x
+// picture, give or take the edges.
+TEST_F(Render, ScreenCaptureDrawsTheFrameAtTheAskedMultiple) {
+    startGl(GlApi::Desktop);
+    if (IsSkipped()) return;
+    auto session = playTestScene();
+    engine::World& world = session->world();
+    covert::client::FrameCapture capture(*renderer, world);
+    world.screen().setCapture(&capture);
+    const std::filesystem::path file = scratchDir() / "shot.png";
+    std::string error;
+    ASSERT_TRUE(world.screen().capture(file, 2, error)) << error;
+    world.screen().setCapture(nullptr);
+
+    const Picture big = loadPng(file);
+    ASSERT_EQ(big.width, 2 * kWidth);
+    ASSERT_EQ(big.height, 2 * kHeight);
+    const Picture small = draw(world);
+    double total = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int sum = big.at(2 * x, 2 * y)[c] + big.at(2 * x + 1, 2 * y)[c] + big.at(2 * x, 2 * y + 1)[c] +
+                                big.at(2 * x + 1, 2 * y + 1)[c];
+                total += std::abs(sum / 4.0 - small.at(x, y)[c]);
+            }
+    EXPECT_LT(total / (kWidth * kHeight * 3), 4.0) << "mean difference per channel";
+}
+
+TEST_F(Render, ScreenCaptureToAFolderThatIsMissingSaysWhy) {
+    startGl(GlApi::Desktop);
+    if (IsSkipped()) return;
+    auto session = playTestScene();
+    const std::filesystem::path file = scratchDir() / "no such folder" / "shot.png";
+    std::string error;
+    EXPECT_FALSE(renderer->capture(session->world(), file, 1, error));
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace client_test
