@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/platform.h"
 #include "engine/platform/utf8.h"
+#include "engine/scene/world.h"
 #include "game/services/ads/ads_mediator.h"
 #include "game/state/static_variables.h"
 #include "game/state/weapon_stats.h"
@@ -172,6 +174,20 @@ std::string forLog(std::string_view body) {
     constexpr size_t kShown = 4096;
     if (body.size() <= kShown) return engine::validUtf8(body);
     return engine::validUtf8(body.substr(0, kShown)) + "... (" + std::to_string(body.size()) + " bytes)";
+}
+
+engine::Routine download(engine::Behaviour& owner, std::string url, std::function<void(std::string)> received) {
+    auto request = engine::platform(owner.world()).web().get(url);
+    co_await request->finished();
+    // An error page is no catalogue: a status of 400 or more counts as a
+    // failure like a refused connection.
+    if (!request->succeeded()) {
+        owner.world().log().warning("ERROR: " + request->error());
+        co_return;
+    }
+    std::string text(request->text());
+    owner.world().log().info(forLog(text));
+    received(std::move(text));
 }
 
 } // namespace game::catalogue

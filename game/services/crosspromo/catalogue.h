@@ -11,10 +11,16 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class Behaviour;
+class Routine;
+} // namespace engine
 
 namespace game::catalogue {
 
@@ -43,5 +49,10 @@ std::string idRefusal(std::string_view id);
 // The text shown in the log for a body from a server: valid UTF-8, cut to a
 // length that keeps the log readable.
 std::string forLog(std::string_view body);
+
+// Downloads a catalogue for `owner` (whose routine this becomes): a failed
+// request or an error page is logged as "ERROR: " and the reason; a body is
+// logged (see forLog) and handed to `received`.
+engine::Routine download(engine::Behaviour& owner, std::string url, std::function<void(std::string)> received);
 
 } // namespace game::catalogue

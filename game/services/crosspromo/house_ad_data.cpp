@@ -40,15 +40,8 @@ void HouseAdData::start() { startRoutine(DownloadCatalogue(), "HouseAdData.Downl
 
 engine::Routine HouseAdData::DownloadCatalogue() {
     currentAd = prefs().getInt(kCounterKey, 0);
-    auto request = engine::platform(world()).web().get(Catalogue_Host + kCataloguePath);
-    co_await request->finished();
-    if (!request->succeeded()) {
-        log().warning("ERROR: " + request->error());
-        co_return;
-    }
-    std::string text(request->text());
-    log().info(catalogue::forLog(text));
-    Processjson(std::move(text));
+    co_await catalogue::download(*this, Catalogue_Host + kCataloguePath,
+                                 [this](std::string text) { Processjson(std::move(text)); });
 }
 
 void HouseAdData::Processjson(std::string data) {

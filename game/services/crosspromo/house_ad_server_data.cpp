@@ -137,17 +137,7 @@ void HouseAdServerData::start() {
 engine::Routine HouseAdServerData::DownloadCatalogue() {
     currentAd = prefs().getInt(kCounterKey, 0);
     const std::string& link = Catalogue_Link.empty() ? AND_Ad_Json_link : Catalogue_Link;
-    auto request = engine::platform(world()).web().get(link);
-    co_await request->finished();
-    // An error page is no catalogue: a status of 400 or more counts as a
-    // failure like a refused connection.
-    if (!request->succeeded()) {
-        log().warning("ERROR: " + request->error());
-        co_return;
-    }
-    std::string text(request->text());
-    log().info(catalogue::forLog(text));
-    Processjson(std::move(text));
+    co_await catalogue::download(*this, link, [this](std::string text) { Processjson(std::move(text)); });
 }
 
 void HouseAdServerData::Processjson(std::string data) {
