@@ -146,6 +146,8 @@ int main(int argc, char** argv) {
 #ifdef COVERT_HAVE_CLIENT
         if (*play) {
             covert::Session session(sessionOptions(common));
+            // A session at the window can last for hours; keep a bounded log.
+            session.log().setCapacity(10000);
             // The window plays in real time unless a step is given.
             const double dt = app.get_option("--dt")->count() > 0 ? common.dt : 0.0;
             return covert::runClient(session, clientOptions, scene, dt);

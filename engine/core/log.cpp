@@ -15,6 +15,8 @@ std::string_view logLevelName(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
+    if (m_capacity != 0 && m_entries.size() >= m_capacity)
+        m_entries.erase(m_entries.begin(), m_entries.begin() + std::ptrdiff_t(m_entries.size() / 2));
     LogEntry& entry = m_entries.emplace_back();
     entry.level = level;
     entry.text.assign(text);

@@ -48,8 +48,12 @@ public:
     // The clock stamped on each entry; the world sets it every frame.
     void setClock(int64_t frame, double time) { m_frame = frame; m_time = time; }
 
-    // Every line written so far, oldest first. Valid until clear().
+    // Every line kept so far, oldest first. Valid until the next write.
     const std::vector<LogEntry>& entries() const { return m_entries; }
+    // How many lines to keep (0, the default: all of them, as scripts and
+    // tests need). A long interactive session sets a bound; the oldest half
+    // is dropped when it is reached.
+    void setCapacity(size_t lines) { m_capacity = lines; }
     void clear() { m_entries.clear(); }
 
 private:
@@ -57,6 +61,7 @@ private:
     std::vector<std::pair<int, Listener>> m_listeners;
     int m_nextListenerId = 1;
     bool m_echo = true;
+    size_t m_capacity = 0;
     int64_t m_frame = 0;
     double m_time = 0.0;
 };
