@@ -191,6 +191,9 @@ struct PhysicsWorld::Impl {
 template <class F>
 void PhysicsWorld::Impl::callComponents(detail::ColliderEntry& receiver, const char* name, F&& call) {
     auto callAll = [&](SceneObject& object) {
+        // An object on its way out (destroyed, or its scene unloading) hears
+        // nothing more of its contacts.
+        if (object.destroyRequested()) return;
         // By index: a callback may add components.
         for (size_t i = 0; i < object.components().size(); ++i) {
             Component& c = *object.components()[i];

@@ -120,6 +120,8 @@ public:
     std::string path() const;
 
     World& world() const { return *m_world; }
+    // Asked to be destroyed, or part of a subtree that is being destroyed or
+    // unloaded: such an object gets no more contact or event callbacks.
     bool destroyRequested() const { return m_destroyRequested; }
     bool persistent() const { return m_persistent; }
 

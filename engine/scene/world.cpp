@@ -279,7 +279,19 @@ void World::destroy(Component& component) {
     m_componentDestroyQueue.emplace_back(&component);
 }
 
+namespace {
+
+// Marks a subtree as on its way out before any of it is disabled, so
+// callbacks that run meanwhile (a collider's exits) can tell.
+void markDoomed(SceneObject& object, const std::function<void(SceneObject&, bool)>& set) {
+    set(object, true);
+    for (auto& child : object.children()) markDoomed(*child, set);
+}
+
+} // namespace
+
 void World::destroyNow(SceneObject& object) {
+    markDoomed(object, [](SceneObject& o, bool v) { o.m_destroyRequested = v; });
     // Disable the subtree, then onDestroy parent first, then free it.
     if (object.m_attached && object.m_activeInHierarchy) {
         bool self = object.m_activeSelf;
@@ -466,7 +478,10 @@ bool World::applyPendingLoad() {
 }
 
 void World::unloadScene() {
-    // Every root that is not persistent goes, last first.
+    // Every root that is not persistent goes, last first; all of them are
+    // marked first, so no part of the old scene reacts to another part going.
+    for (auto& root : m_roots)
+        if (!root->m_persistent) markDoomed(*root, [](SceneObject& o, bool v) { o.m_destroyRequested = v; });
     for (size_t i = m_roots.size(); i-- > 0;) {
         if (i >= m_roots.size()) continue;
         SceneObject& root = *m_roots[i];

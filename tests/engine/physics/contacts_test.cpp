@@ -126,6 +126,24 @@ TEST_F(Contacts, DestroyingASideEndsItsPairs) {
     EXPECT_EQ(takeCalls(), Calls{});
 }
 
+TEST_F(Contacts, ATreeGoingAsAWholeHearsNothingOfItsOwnPairs) {
+    // A scene unload (or destroying a level's root) takes both sides at once:
+    // neither reacts to the other leaving.
+    SceneObject& level = object("Level", Vec3(0));
+    SceneObject& zone = object("Zone", Vec3(0), &level);
+    zone.addComponent<engine::BoxCollider>().setIsTrigger(true);
+    logContacts(zone);
+    SceneObject& mover = object("Mover", Vec3(0), &level);
+    mover.addComponent<engine::SphereCollider>();
+    kinematic(mover);
+    logContacts(mover);
+    steps(1);
+    takeCalls();
+    world->destroy(level);
+    world->endOfFrame();
+    EXPECT_EQ(takeCalls(), Calls{});
+}
+
 // A coin switched off by the first collector's enter call: the second
 // collector, whose enter had not been delivered yet, hears nothing at all.
 class Collector : public engine::Behaviour {
