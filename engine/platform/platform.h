@@ -51,7 +51,7 @@ public:
     // Lockstep (see engine/platform/web_client.h): each frame waits up to
     // `waitSeconds` of real time for web answers and dependency checks in
     // flight, so headless runs see them in the same frame on every machine.
-    void setLockstep(bool on, double waitSeconds = 1.0);
+    void setLockstep(bool on, double waitSeconds = 3.0);
     bool lockstep() const { return m_web.settings().lockstep; }
 
     // One frame's platform work; the installed system calls it.

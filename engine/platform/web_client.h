@@ -49,7 +49,9 @@ struct WebSettings {
     int maxRedirects = 3;
     size_t maxBodyBytes = size_t(4) << 20;  // a catalogue or a picture: a few MiB at most
     bool lockstep = true;           // see the top of this file
-    double lockstepWait = 1.0;      // real seconds a lockstep frame waits for answers
+    // Real seconds a lockstep frame waits for answers: far more than a local
+    // server needs, so a slow or loaded machine still answers in the same frame.
+    double lockstepWait = 3.0;
     std::string userAgent = "Covert";
 };
 
