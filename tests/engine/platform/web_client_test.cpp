@@ -192,6 +192,11 @@ TEST_F(WebClientTest, RefusedConnectionIsAConnectionError) {
 }
 
 TEST_F(WebClientTest, LockstepTimeoutCountsWorldTimeAndFramesRunOn) {
+    // A long lockstep wait, so that a frame that waited again would stand out
+    // from a loaded machine's ordinary frames.
+    engine::WebSettings s = web().settings();
+    s.lockstepWait = 1.0;
+    web().setSettings(s);
     server.hang("/hang");
     auto r = web().get(url("/hang"));
     std::vector<double> frameSeconds;
@@ -204,8 +209,9 @@ TEST_F(WebClientTest, LockstepTimeoutCountsWorldTimeAndFramesRunOn) {
     EXPECT_EQ(r->error(), "Timeout was reached");
     // 0.25 s of world time at 60 frames a second.
     EXPECT_EQ(frameSeconds.size(), 15u);
-    // Only the first frame waited for an answer (lockstepWait, 0.05 s).
-    for (size_t i = 1; i < frameSeconds.size(); ++i) EXPECT_LT(frameSeconds[i], 0.03) << "frame " << i;
+    // Only the first frame waited for an answer (lockstepWait, 1 s).
+    EXPECT_GE(frameSeconds[0], 0.9);
+    for (size_t i = 1; i < frameSeconds.size(); ++i) EXPECT_LT(frameSeconds[i], 0.5) << "frame " << i;
 }
 
 TEST_F(WebClientTest, WithoutLockstepAHangingServerNeverHoldsUpAFrame) {

@@ -22,7 +22,9 @@ protected:
         engine::WebSettings s = platform().web().settings();
         s.totalTimeout = 0.5;
         s.connectTimeout = 0.5;
-        s.lockstepWait = 0.01;
+        // Long enough for a local answer on a loaded machine; a hanging
+        // server holds up one frame this long.
+        s.lockstepWait = 2.0;
         s.maxBodyBytes = 64 * 1024;
         platform().web().setSettings(s);
     }
