@@ -33,4 +33,4 @@ void registerEngineCommands(ScriptCommands& commands) {
     registerPlatformCommands(commands);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -24,4 +24,4 @@ void installEngineSystems(World& world);
 // registerCoreCommands in engine/automation/script_runner.h).
 void registerEngineCommands(ScriptCommands& commands);
 
-} // namespace engine
+}  // namespace engine

@@ -25,7 +25,6 @@
 #include "game/missions/stealth/text_contol_level_fail.h"
 #include "game/missions/stealth/time.h"
 #include "game/services/service_types.h"
-#include "game/services/service_types.h"
 #include "game/state/player_prf.h"
 #include "game/state/static_variables.h"
 #include "game/state/statics.h"
@@ -81,4 +80,4 @@ void resetGameStatics() {
     resetServiceStatics();
 }
 
-} // namespace game
+}  // namespace game

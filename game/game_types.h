@@ -6,7 +6,7 @@ namespace engine {
 class TypeRegistry;
 class ScriptCommands;
 class World;
-} // namespace engine
+}  // namespace engine
 
 namespace game {
 
@@ -23,4 +23,4 @@ void registerGameCommands(engine::ScriptCommands& commands);
 // default, so that runs in one process (tests) start alike.
 void resetGameStatics();
 
-} // namespace game
+}  // namespace game

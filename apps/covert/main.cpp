@@ -36,8 +36,10 @@ struct CommonOptions {
 
 covert::SessionOptions sessionOptions(const CommonOptions& o) {
     covert::SessionOptions s;
-    if (!o.dataDir.empty()) s.dataDir = o.dataDir;
-    else if (const char* env = std::getenv("COVERT_DATA_DIR"); env && *env) s.dataDir = env;
+    if (!o.dataDir.empty())
+        s.dataDir = o.dataDir;
+    else if (const char* env = std::getenv("COVERT_DATA_DIR"); env && *env)
+        s.dataDir = env;
     if (!o.assetDir.empty()) s.assetDir = o.assetDir;
     s.seed = o.seed;
     return s;
@@ -65,8 +67,10 @@ int runHeadless(const CommonOptions& common, const std::string& scene, std::opti
     engine::World& world = session.world();
     if (!world.applyPendingLoad()) return 2;
     int64_t n = 600;  // ten seconds at the default step
-    if (frames) n = *frames;
-    else if (seconds) n = int64_t(std::ceil(*seconds / common.dt - 1e-6));
+    if (frames)
+        n = *frames;
+    else if (seconds)
+        n = int64_t(std::ceil(*seconds / common.dt - 1e-6));
     for (int64_t i = 0; i < n && !world.application().quitRequested(); ++i) world.step(float(common.dt));
     return 0;
 }
@@ -99,7 +103,7 @@ int runScript(const CommonOptions& common, const std::string& path) {
     return runner.run(lines, dir.empty() ? std::filesystem::path(".") : dir);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Covert: a stealth-mission shooter"};

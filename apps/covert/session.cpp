@@ -15,8 +15,8 @@ Session::Session(const SessionOptions& options) {
 
     m_dataDir = options.dataDir.empty() ? engine::defaultDataDir() : options.dataDir;
     m_prefs = std::make_unique<engine::SqlitePreferenceStore>(m_dataDir / "prefs.db", m_log);
-    m_assets = std::make_unique<engine::Assets>(options.assetDir.empty() ? engine::Assets::defaultRoot()
-                                                                         : options.assetDir);
+    m_assets =
+        std::make_unique<engine::Assets>(options.assetDir.empty() ? engine::Assets::defaultRoot() : options.assetDir);
     engine::WorldOptions wo;
     wo.log = &m_log;
     wo.types = &m_types;
@@ -32,4 +32,4 @@ Session::~Session() { m_world.reset(); }
 
 void Session::requestStart(const std::string& scene) { m_world->loadScene(scene.empty() ? game::kStartScene : scene); }
 
-} // namespace covert
+}  // namespace covert

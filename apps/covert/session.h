@@ -19,8 +19,8 @@
 namespace covert {
 
 struct SessionOptions {
-    std::filesystem::path dataDir;    // empty: the user's data folder
-    std::filesystem::path assetDir;   // empty: the default asset folder
+    std::filesystem::path dataDir;   // empty: the user's data folder
+    std::filesystem::path assetDir;  // empty: the default asset folder
     uint64_t seed = engine::Random::kDefaultSeed;
     bool echoLog = true;
 };
@@ -48,4 +48,4 @@ private:
     std::unique_ptr<engine::World> m_world;
 };
 
-} // namespace covert
+}  // namespace covert

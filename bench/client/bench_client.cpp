@@ -61,8 +61,8 @@ size_t countRenderers(engine::World& world) {
 
 // N unit boxes on a square grid in front of a camera that sees them all,
 // lit by one light from above.
-Measured drawBoxes(covert::client::Renderer& renderer, GLuint framebuffer, int width, int height, size_t n,
-                   int warmup, int frames) {
+Measured drawBoxes(covert::client::Renderer& renderer, GLuint framebuffer, int width, int height, size_t n, int warmup,
+                   int frames) {
     const int side = std::max(1, int(std::ceil(std::sqrt(double(n)))));
     std::vector<MeshInstance> boxes;
     for (size_t i = 0; i < n; ++i) {
@@ -75,9 +75,10 @@ Measured drawBoxes(covert::client::Renderer& renderer, GLuint framebuffer, int w
     covert::client::SceneView view;
     view.width = width;
     view.height = height;
-    const glm::mat4 look = glm::lookAtLH(glm::vec3(0, extent * 0.8f, -extent * 0.4f), glm::vec3(0, 0, extent * 0.45f),
-                                         glm::vec3(0, 1, 0));
-    view.viewProjection = glm::perspectiveLH_NO(glm::radians(60.0f), float(width) / float(height), 0.3f, 1000.0f) * look;
+    const glm::mat4 look =
+        glm::lookAtLH(glm::vec3(0, extent * 0.8f, -extent * 0.4f), glm::vec3(0, 0, extent * 0.45f), glm::vec3(0, 1, 0));
+    view.viewProjection =
+        glm::perspectiveLH_NO(glm::radians(60.0f), float(width) / float(height), 0.3f, 1000.0f) * look;
     covert::client::SceneLights lights;
     lights.directional.emplace_back(glm::normalize(glm::vec3(-0.3f, -1.0f, 0.45f)), glm::vec3(0.75f));
     return measure(warmup, frames, [&] {
@@ -89,7 +90,7 @@ Measured drawBoxes(covert::client::Renderer& renderer, GLuint framebuffer, int w
     });
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Frames per second of the window client's drawing, beside plain instanced boxes"};
@@ -163,9 +164,10 @@ int main(int argc, char** argv) {
     }
     const double ratio = mode == "both" && boxResult.fps > 0 ? sceneResult.fps / boxResult.fps : 0;
     if (mode == "both") std::printf("ratio scene/baseline %.3f\n", ratio);
-    std::printf("RESULT bench=client scene=%s size=%dx%d renderers=%zu boxes=%zu frames=%d scene_fps=%.1f "
-                "boxes_fps=%.1f ratio=%.3f\n",
-                scene.c_str(), width, height, renderers, boxCount, frames, sceneResult.fps, boxResult.fps, ratio);
+    std::printf(
+        "RESULT bench=client scene=%s size=%dx%d renderers=%zu boxes=%zu frames=%d scene_fps=%.1f "
+        "boxes_fps=%.1f ratio=%.3f\n",
+        scene.c_str(), width, height, renderers, boxCount, frames, sceneResult.fps, boxResult.fps, ratio);
     std::filesystem::remove_all(dataDir);
     return 0;
 }

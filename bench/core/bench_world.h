@@ -36,4 +36,4 @@ struct BenchWorld {
     std::unique_ptr<engine::World> world;
 };
 
-} // namespace covert_bench
+}  // namespace covert_bench

@@ -76,4 +76,4 @@ BENCHMARK_CAPTURE(BM_Frame, active, 0, Layout::Block)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_Frame, active_among_10k_inactive, kInactiveCrowd, Layout::Interleaved)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_Frame, active_after_10k_inactive, kInactiveCrowd, Layout::Block)->Apply(sizes);
 
-} // namespace
+}  // namespace

@@ -44,8 +44,7 @@ void BM_WaitingRoutines(benchmark::State& state) {
 
     for (auto _ : state) bench.world->step(kFrameStep);
 
-    if (bench.world->routines().activeCount() != size_t(count))
-        return state.SkipWithError("a routine ended");
+    if (bench.world->routines().activeCount() != size_t(count)) return state.SkipWithError("a routine ended");
     if (bench.loggedErrors()) return state.SkipWithError("the world logged an error");
 
     state.SetComplexityN(count);
@@ -63,4 +62,4 @@ BENCHMARK(BM_WaitingRoutines)
     ->Complexity()
     ->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

@@ -119,4 +119,4 @@ void BM_StepScaling(benchmark::State& state) {
 }
 BENCHMARK(BM_StepScaling)->RangeMultiplier(2)->Range(1 << 10, 1 << 17)->Unit(benchmark::kMicrosecond)->Complexity();
 
-} // namespace
+}  // namespace

@@ -7,8 +7,8 @@ struct Idle final : Updatable {
     void update() override {}
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<Updatable> makeIdleUpdatable() { return std::make_unique<Idle>(); }
 
-} // namespace covert_bench
+}  // namespace covert_bench

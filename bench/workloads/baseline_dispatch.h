@@ -16,4 +16,4 @@ struct Updatable {
 // An updatable whose update does nothing.
 std::unique_ptr<Updatable> makeIdleUpdatable();
 
-} // namespace covert_bench
+}  // namespace covert_bench

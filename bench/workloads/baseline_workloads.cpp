@@ -43,7 +43,7 @@ private:
 // comparable one for one.
 constexpr double kWakeSlack = 1e-6;
 
-} // namespace
+}  // namespace
 
 WorkloadResult runBaselineEmpty(const WorkloadSize& size) {
     std::vector<std::unique_ptr<Updatable>> objects;
@@ -114,4 +114,4 @@ WorkloadResult runBaselineTimers(const WorkloadSize& size) {
     return result;
 }
 
-} // namespace covert_bench
+}  // namespace covert_bench

@@ -68,7 +68,7 @@ WorkloadResult finish(const BenchWorld& bench, WorkloadResult result) {
     return result;
 }
 
-} // namespace
+}  // namespace
 
 WorkloadResult runEngineEmpty(const WorkloadSize& size) {
     BenchWorld bench;
@@ -118,4 +118,4 @@ WorkloadResult runEngineTimers(const WorkloadSize& size) {
     return finish(bench, result);
 }
 
-} // namespace covert_bench
+}  // namespace covert_bench

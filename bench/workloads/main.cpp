@@ -30,7 +30,7 @@ std::string timerChecks(long long fired, int frames) {
     return buffer;
 }
 
-} // namespace covert_bench
+}  // namespace covert_bench
 
 int main(int argc, char** argv) {
     using namespace covert_bench;

@@ -99,4 +99,4 @@ inline constexpr float kTimerMin = 0.1f;
 inline constexpr float kTimerMax = 2.0f;
 inline constexpr unsigned long long kTimerSeed = 12345;
 
-} // namespace covert_bench
+}  // namespace covert_bench

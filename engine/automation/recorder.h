@@ -4,8 +4,8 @@
 // expectations, and the transcript writer listens to it.
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -33,7 +33,9 @@ public:
         m_listeners.emplace_back(m_nextId, std::move(listener));
         return m_nextId++;
     }
-    void removeListener(int id) { std::erase_if(m_listeners, [id](const auto& p) { return p.first == id; }); }
+    void removeListener(int id) {
+        std::erase_if(m_listeners, [id](const auto& p) { return p.first == id; });
+    }
 
 private:
     std::vector<Record> m_records;
@@ -60,4 +62,4 @@ private:
     std::vector<std::pair<std::string, std::string>> m_masks;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -95,10 +95,13 @@ Json FieldTarget::read() const {
 
 bool FieldTarget::write(const Json& value, ValueContext& context, std::string& error) const {
     std::vector<ValueError> errors;
-    if (property) property->set(propertyOwner, value, context, property->name, errors);
-    else writeValue(*type, address, value, context, "", errors);
+    if (property)
+        property->set(propertyOwner, value, context, property->name, errors);
+    else
+        writeValue(*type, address, value, context, "", errors);
     if (errors.empty()) return true;
-    error = errors.front().field.empty() ? errors.front().message : errors.front().field + ": " + errors.front().message;
+    error =
+        errors.front().field.empty() ? errors.front().message : errors.front().field + ": " + errors.front().message;
     return false;
 }
 
@@ -117,7 +120,10 @@ private:
 };
 
 ScriptRunner::ScriptRunner(World& world, const ScriptCommands& commands, Options options)
-    : m_world(world), m_commands(commands), m_options(std::move(options)), m_dt(m_options.dt),
+    : m_world(world),
+      m_commands(commands),
+      m_options(std::move(options)),
+      m_dt(m_options.dt),
       m_context(std::make_unique<Context>(*this)) {}
 
 ScriptRunner::~ScriptRunner() = default;
@@ -194,7 +200,7 @@ bool parseDouble(const std::string& s, double& out) {
     return end == s.c_str() + s.size() && std::isfinite(out);
 }
 
-} // namespace
+}  // namespace
 
 Component* ScriptRunner::findComponent(SceneObject& object, std::string_view typeName, std::string& error) {
     const ComponentType* type = m_world.types().find(typeName);
@@ -356,7 +362,8 @@ SceneObject* ScriptRunner::resolveObject(std::string_view reference, std::string
     if (!fieldPath.empty()) {
         FieldTarget target;
         if (!resolveField(*current, fieldPath, target, error)) return nullptr;
-        if (target.property || (target.type->kind != ValueKind::ObjectRef && target.type->kind != ValueKind::ComponentRef)) {
+        if (target.property ||
+            (target.type->kind != ValueKind::ObjectRef && target.type->kind != ValueKind::ComponentRef)) {
             error = std::string(fieldPath) + " does not hold an object";
             return nullptr;
         }
@@ -376,74 +383,85 @@ bool ScriptRunner::parseValue(const TypeDesc& type, const std::string& token, Js
         return false;
     };
     switch (type.kind) {
-    case ValueKind::Bool:
-        if (token == "true") out = true;
-        else if (token == "false") out = false;
-        else return bad("true or false");
-        return true;
-    case ValueKind::Int: {
-        int v;
-        if (!parseInt(token, v)) return bad("an integer");
-        out = v;
-        return true;
-    }
-    case ValueKind::Float: {
-        double v;
-        if (!parseDouble(token, v)) return bad("a number");
-        out = v;
-        return true;
-    }
-    case ValueKind::String: out = token; return true;
-    case ValueKind::Enum: {
-        int v;
-        if (parseInt(token, v)) out = v;
-        else out = token;
-        return true;
-    }
-    case ValueKind::ObjectRef:
-    case ValueKind::ComponentRef:
-    case ValueKind::Sprite:
-    case ValueKind::AudioClip:
-        if (token == "null") out = nullptr;
-        else out = token;
-        return true;
-    case ValueKind::Vec2:
-    case ValueKind::Vec3:
-    case ValueKind::Vec4:
-    case ValueKind::Quat:
-    case ValueKind::Color:
-        if (!token.empty() && token.front() != '[' && token.front() != '#') {
-            // "x,y,z"
-            Json arr = Json::array();
-            size_t start = 0;
-            while (true) {
-                size_t comma = token.find(',', start);
-                double v;
-                if (!parseDouble(token.substr(start, comma == std::string::npos ? std::string::npos : comma - start), v))
-                    return bad("a list of numbers");
-                arr.push_back(v);
-                if (comma == std::string::npos) break;
-                start = comma + 1;
-            }
-            out = arr;
+        case ValueKind::Bool:
+            if (token == "true")
+                out = true;
+            else if (token == "false")
+                out = false;
+            else
+                return bad("true or false");
+            return true;
+        case ValueKind::Int: {
+            int v;
+            if (!parseInt(token, v)) return bad("an integer");
+            out = v;
             return true;
         }
-        if (!token.empty() && token.front() == '#') {
+        case ValueKind::Float: {
+            double v;
+            if (!parseDouble(token, v)) return bad("a number");
+            out = v;
+            return true;
+        }
+        case ValueKind::String:
             out = token;
             return true;
+        case ValueKind::Enum: {
+            int v;
+            if (parseInt(token, v))
+                out = v;
+            else
+                out = token;
+            return true;
         }
-        [[fallthrough]];
-    default:
-        try {
-            out = Json::parse(token);
-        } catch (const Json::parse_error&) {
-            return bad("valid JSON");
-        }
-        return true;
+        case ValueKind::ObjectRef:
+        case ValueKind::ComponentRef:
+        case ValueKind::Sprite:
+        case ValueKind::AudioClip:
+            if (token == "null")
+                out = nullptr;
+            else
+                out = token;
+            return true;
+        case ValueKind::Vec2:
+        case ValueKind::Vec3:
+        case ValueKind::Vec4:
+        case ValueKind::Quat:
+        case ValueKind::Color:
+            if (!token.empty() && token.front() != '[' && token.front() != '#') {
+                // "x,y,z"
+                Json arr = Json::array();
+                size_t start = 0;
+                while (true) {
+                    size_t comma = token.find(',', start);
+                    double v;
+                    if (!parseDouble(
+                            token.substr(start, comma == std::string::npos ? std::string::npos : comma - start), v))
+                        return bad("a list of numbers");
+                    arr.push_back(v);
+                    if (comma == std::string::npos) break;
+                    start = comma + 1;
+                }
+                out = arr;
+                return true;
+            }
+            if (!token.empty() && token.front() == '#') {
+                out = token;
+                return true;
+            }
+            [[fallthrough]];
+        default:
+            try {
+                out = Json::parse(token);
+            } catch (const Json::parse_error&) {
+                return bad("valid JSON");
+            }
+            return true;
     }
 }
 
-bool ScriptRunner::valueMatches(const TypeDesc& type, const Json& actual, const std::string& token, std::string& shown) {
+bool ScriptRunner::valueMatches(const TypeDesc& type, const Json& actual, const std::string& token,
+                                std::string& shown) {
     shown = actual.is_string() ? actual.get<std::string>() : actual.dump();
     if (type.kind == ValueKind::ObjectRef || type.kind == ValueKind::ComponentRef) {
         if (token == "null") return actual.is_null();
@@ -458,35 +476,37 @@ bool ScriptRunner::valueMatches(const TypeDesc& type, const Json& actual, const 
         return a.is_number() && b.is_number() && std::abs(a.get<double>() - b.get<double>()) <= 1e-4;
     };
     switch (type.kind) {
-    case ValueKind::Float: return close(actual, expected);
-    case ValueKind::Vec2:
-    case ValueKind::Vec3:
-    case ValueKind::Vec4:
-    case ValueKind::Quat:
-    case ValueKind::Color: {
-        if (expected.is_string()) {
-            // A colour given as #RRGGBB: compare through the field's own parser.
-            Color c;
-            std::vector<ValueError> errs;
-            writeValue(type, &c, expected, scriptContext(), "", errs);
-            if (!errs.empty()) return false;
-            expected = Json::array({c.r, c.g, c.b, c.a});
+        case ValueKind::Float:
+            return close(actual, expected);
+        case ValueKind::Vec2:
+        case ValueKind::Vec3:
+        case ValueKind::Vec4:
+        case ValueKind::Quat:
+        case ValueKind::Color: {
+            if (expected.is_string()) {
+                // A colour given as #RRGGBB: compare through the field's own parser.
+                Color c;
+                std::vector<ValueError> errs;
+                writeValue(type, &c, expected, scriptContext(), "", errs);
+                if (!errs.empty()) return false;
+                expected = Json::array({c.r, c.g, c.b, c.a});
+            }
+            if (!actual.is_array() || !expected.is_array()) return false;
+            if (type.kind == ValueKind::Color && expected.size() == 3) expected.push_back(1.0);
+            if (actual.size() != expected.size()) return false;
+            for (size_t i = 0; i < actual.size(); ++i)
+                if (!close(actual[i], expected[i])) return false;
+            return true;
         }
-        if (!actual.is_array() || !expected.is_array()) return false;
-        if (type.kind == ValueKind::Color && expected.size() == 3) expected.push_back(1.0);
-        if (actual.size() != expected.size()) return false;
-        for (size_t i = 0; i < actual.size(); ++i)
-            if (!close(actual[i], expected[i])) return false;
-        return true;
-    }
-    case ValueKind::Enum:
-        if (expected.is_number() && actual.is_string()) {
-            for (auto& [name, value] : type.enumerators)
-                if (name == actual.get<std::string>()) return value == expected.get<int>();
-            return false;
-        }
-        return actual == expected;
-    default: return actual == expected;
+        case ValueKind::Enum:
+            if (expected.is_number() && actual.is_string()) {
+                for (auto& [name, value] : type.enumerators)
+                    if (name == actual.get<std::string>()) return value == expected.get<int>();
+                return false;
+            }
+            return actual == expected;
+        default:
+            return actual == expected;
     }
 }
 
@@ -577,7 +597,7 @@ const StaticField* findStatic(ScriptRunner& r, const std::string& name, std::str
     return f;
 }
 
-} // namespace
+}  // namespace
 
 void registerCoreCommands(ScriptCommands& c) {
     c.add({"start", "start", 0, 0, [](ScriptRunner& r, const Args&) {
@@ -610,7 +630,8 @@ void registerCoreCommands(ScriptCommands& c) {
            }});
     c.add({"dt", "dt S", 1, 1, [](ScriptRunner& r, const Args& a) {
                double s;
-               if (!parseDouble(a[0], s) || s <= 0) return CommandResult::error("S must be a positive number of seconds");
+               if (!parseDouble(a[0], s) || s <= 0)
+                   return CommandResult::error("S must be a positive number of seconds");
                r.setDt(float(s));
                return CommandResult::ok();
            }});
@@ -661,7 +682,8 @@ void registerCoreCommands(ScriptCommands& c) {
                    if (!o.activeInHierarchy()) return CommandResult::failed(o.path() + " is not active");
                    if (!button->enabled()) return CommandResult::failed("the button on " + o.path() + " is disabled");
                    FieldTarget interactable;
-                   if (r.resolveField(o, "Button.interactable", interactable, error) && interactable.read() != Json(true))
+                   if (r.resolveField(o, "Button.interactable", interactable, error) &&
+                       interactable.read() != Json(true))
                        return CommandResult::failed("the button on " + o.path() + " is not interactable");
                    FieldTarget onClick;
                    if (!r.resolveField(o, "Button.onClick", onClick, error) || onClick.type->kind != ValueKind::Event)
@@ -678,7 +700,8 @@ void registerCoreCommands(ScriptCommands& c) {
                    Component* comp = r.findComponent(o, a[1].substr(0, dot), error);
                    if (!comp) return CommandResult::error(error);
                    const OpDesc* op = comp->type().findOp(a[1].substr(dot + 1));
-                   if (!op) return CommandResult::error(comp->type().name + " has no operation " + a[1].substr(dot + 1));
+                   if (!op)
+                       return CommandResult::error(comp->type().name + " has no operation " + a[1].substr(dot + 1));
                    OpArg arg;
                    if (op->param == ParamKind::None) {
                        if (a.size() == 3) return CommandResult::error(op->name + " takes no argument");
@@ -686,44 +709,50 @@ void registerCoreCommands(ScriptCommands& c) {
                        if (a.size() < 3) return CommandResult::error(op->name + " takes an argument");
                        const std::string& token = a[2];
                        switch (op->param) {
-                       case ParamKind::Bool:
-                           if (!r.parseValue(typeDescOf<bool>(), token, arg.value, error)) return CommandResult::error(error);
-                           break;
-                       case ParamKind::Int:
-                           if (op->paramType && op->paramType->kind == ValueKind::Enum) {
-                               int v = 0;
-                               std::vector<ValueError> errs;
-                               Json j;
-                               r.parseValue(*op->paramType, token, j, error);
-                               writeValue(*op->paramType, &v, j, r.scriptContext(), "", errs);
-                               if (!errs.empty()) return CommandResult::error(errs.front().message);
-                               arg.value = v;
-                           } else if (!r.parseValue(typeDescOf<int>(), token, arg.value, error)) {
-                               return CommandResult::error(error);
-                           }
-                           break;
-                       case ParamKind::Float:
-                           if (!r.parseValue(typeDescOf<float>(), token, arg.value, error)) return CommandResult::error(error);
-                           break;
-                       case ParamKind::String: arg.value = token; break;
-                       case ParamKind::Object:
-                       case ParamKind::Component:
-                           if (token != "null") {
-                               SceneObject* target = r.resolveObject(token, error);
-                               if (!target) return CommandResult::error(error);
-                               arg.object = target;
-                               if (op->param == ParamKind::Component) {
-                                   for (auto& cc : target->components())
-                                       if (op->paramType->accepts(*cc)) {
-                                           arg.component = cc.get();
-                                           break;
-                                       }
-                                   if (!arg.component)
-                                       return CommandResult::error(target->path() + " has no " + op->paramType->targetName);
+                           case ParamKind::Bool:
+                               if (!r.parseValue(typeDescOf<bool>(), token, arg.value, error))
+                                   return CommandResult::error(error);
+                               break;
+                           case ParamKind::Int:
+                               if (op->paramType && op->paramType->kind == ValueKind::Enum) {
+                                   int v = 0;
+                                   std::vector<ValueError> errs;
+                                   Json j;
+                                   r.parseValue(*op->paramType, token, j, error);
+                                   writeValue(*op->paramType, &v, j, r.scriptContext(), "", errs);
+                                   if (!errs.empty()) return CommandResult::error(errs.front().message);
+                                   arg.value = v;
+                               } else if (!r.parseValue(typeDescOf<int>(), token, arg.value, error)) {
+                                   return CommandResult::error(error);
                                }
-                           }
-                           break;
-                       case ParamKind::None: break;
+                               break;
+                           case ParamKind::Float:
+                               if (!r.parseValue(typeDescOf<float>(), token, arg.value, error))
+                                   return CommandResult::error(error);
+                               break;
+                           case ParamKind::String:
+                               arg.value = token;
+                               break;
+                           case ParamKind::Object:
+                           case ParamKind::Component:
+                               if (token != "null") {
+                                   SceneObject* target = r.resolveObject(token, error);
+                                   if (!target) return CommandResult::error(error);
+                                   arg.object = target;
+                                   if (op->param == ParamKind::Component) {
+                                       for (auto& cc : target->components())
+                                           if (op->paramType->accepts(*cc)) {
+                                               arg.component = cc.get();
+                                               break;
+                                           }
+                                       if (!arg.component)
+                                           return CommandResult::error(target->path() + " has no " +
+                                                                       op->paramType->targetName);
+                                   }
+                               }
+                               break;
+                           case ParamKind::None:
+                               break;
                        }
                    }
                    if (!SceneEvent::call(*comp, *op, arg, error)) return CommandResult::error(error);
@@ -825,4 +854,4 @@ void registerCoreCommands(ScriptCommands& c) {
            }});
 }
 
-} // namespace engine
+}  // namespace engine

@@ -73,7 +73,7 @@ void registerCoreCommands(ScriptCommands& commands);
 // A field found by a path such as "MainScript.gameMenu.2.LevelTime".
 struct FieldTarget {
     const TypeDesc* type = nullptr;
-    void* address = nullptr;           // null for a property
+    void* address = nullptr;  // null for a property
     const FieldDesc* property = nullptr;
     void* propertyOwner = nullptr;
     nlohmann::json read() const;
@@ -149,4 +149,4 @@ private:
     std::unique_ptr<Context> m_context;
 };
 
-} // namespace engine
+}  // namespace engine

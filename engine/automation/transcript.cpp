@@ -14,7 +14,7 @@ namespace {
 // of the last bits of the accumulated time.
 double stamp(double t) { return std::round(t * 1e6) / 1e6; }
 
-} // namespace
+}  // namespace
 
 Transcript::Transcript(World& world, std::ostream& out) : m_world(world), m_out(out) {
     auto write = [this](nlohmann::json line) {
@@ -32,12 +32,15 @@ Transcript::Transcript(World& world, std::ostream& out) : m_world(world), m_out(
     m_logListener = world.log().addListener([write](const LogEntry& e) {
         write({{"kind", "log"}, {"level", std::string(logLevelName(e.level))}, {"text", e.text}});
     });
-    m_sceneListener = world.addSceneLoadedListener([write](const std::string& name) { write({{"kind", "scene"}, {"name", name}}); });
+    m_sceneListener = world.addSceneLoadedListener([write](const std::string& name) {
+        write({{"kind", "scene"}, {"name", name}});
+    });
     m_recordListener = world.service<Recorder>().addListener([write](const Record& r) {
         nlohmann::json line = {{"kind", r.kind}};
         if (r.data.is_object())
             for (auto& [k, v] : r.data.items()) line[k] = v;
-        else line["data"] = r.data;
+        else
+            line["data"] = r.data;
         write(line);
     });
 }
@@ -48,4 +51,4 @@ Transcript::~Transcript() {
     m_world.service<Recorder>().removeListener(m_recordListener);
 }
 
-} // namespace engine
+}  // namespace engine

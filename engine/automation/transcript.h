@@ -26,4 +26,4 @@ private:
     int m_recordListener = 0;
 };
 
-} // namespace engine
+}  // namespace engine

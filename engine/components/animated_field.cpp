@@ -24,7 +24,10 @@ std::vector<std::string_view> splitPath(std::string_view path) {
 int partIndex(ValueKind kind, std::string_view part) {
     static constexpr std::string_view xyzw[] = {"x", "y", "z", "w"};
     static constexpr std::string_view rgba[] = {"r", "g", "b", "a"};
-    int count = kind == ValueKind::Vec2 ? 2 : kind == ValueKind::Vec3 ? 3 : kind == ValueKind::Vec4 || kind == ValueKind::Color ? 4 : 0;
+    int count = kind == ValueKind::Vec2                               ? 2
+                : kind == ValueKind::Vec3                             ? 3
+                : kind == ValueKind::Vec4 || kind == ValueKind::Color ? 4
+                                                                      : 0;
     const std::string_view* names = kind == ValueKind::Color ? rgba : xyzw;
     for (int i = 0; i < count; ++i)
         if (part == names[i]) return i;
@@ -37,16 +40,23 @@ bool isVectorLike(ValueKind kind) {
 
 void setPart(ValueKind kind, void* address, int index, float value) {
     switch (kind) {
-    case ValueKind::Vec2: (*static_cast<Vec2*>(address))[index] = value; return;
-    case ValueKind::Vec3: (*static_cast<Vec3*>(address))[index] = value; return;
-    case ValueKind::Vec4: (*static_cast<Vec4*>(address))[index] = value; return;
-    case ValueKind::Color: {
-        Color& c = *static_cast<Color*>(address);
-        float* parts[] = {&c.r, &c.g, &c.b, &c.a};
-        *parts[index] = value;
-        return;
-    }
-    default: return;
+        case ValueKind::Vec2:
+            (*static_cast<Vec2*>(address))[index] = value;
+            return;
+        case ValueKind::Vec3:
+            (*static_cast<Vec3*>(address))[index] = value;
+            return;
+        case ValueKind::Vec4:
+            (*static_cast<Vec4*>(address))[index] = value;
+            return;
+        case ValueKind::Color: {
+            Color& c = *static_cast<Color*>(address);
+            float* parts[] = {&c.r, &c.g, &c.b, &c.a};
+            *parts[index] = value;
+            return;
+        }
+        default:
+            return;
     }
 }
 
@@ -89,7 +99,8 @@ bool writeInto(const TypeDesc& desc, void* address, const std::vector<std::strin
             return (error = "index " + std::to_string(index) + " is past the end of " + desc.name, false);
         return writeInto(*desc.element, desc.arrayAt(address, index), parts, at + 1, value, error);
     }
-    error = left == 0 ? desc.name + " is not a float" : "cannot go into " + desc.name + " with \"" + std::string(parts[at]) + "\"";
+    error = left == 0 ? desc.name + " is not a float"
+                      : "cannot go into " + desc.name + " with \"" + std::string(parts[at]) + "\"";
     return false;
 }
 
@@ -104,7 +115,8 @@ bool writeThrough(const FieldDesc& field, void* owner, const std::vector<std::st
         json = value;
     } else if (isVectorLike(field.type->kind) && left == 1) {
         int index = partIndex(field.type->kind, parts[at]);
-        if (index < 0) return (error = "\"" + std::string(parts[at]) + "\" is not a part of a " + field.type->name, false);
+        if (index < 0)
+            return (error = "\"" + std::string(parts[at]) + "\" is not a part of a " + field.type->name, false);
         json = field.get(owner);
         json[size_t(index)] = value;
     } else {
@@ -117,7 +129,7 @@ bool writeThrough(const FieldDesc& field, void* owner, const std::vector<std::st
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool writeFloatField(Component& target, std::string_view fieldPath, float value, std::string& error) {
     const ComponentType& type = target.type();
@@ -133,22 +145,33 @@ bool writeTransformChannel(Transform& transform, std::string_view fieldPath, flo
     if (axis < 0) return (error = "a transform channel is written as NAME.x, NAME.y or NAME.z", false);
     std::string_view name = parts[0];
     Vec3 v;
-    if (name == "localPosition") v = transform.localPosition();
-    else if (name == "position") v = transform.position();
-    else if (name == "localEulerAngles") v = transform.localEulerAngles();
-    else if (name == "eulerAngles") v = transform.eulerAngles();
-    else if (name == "localScale") v = transform.localScale();
-    else return (error = "Transform has no channel \"" + std::string(name) + "\"", false);
+    if (name == "localPosition")
+        v = transform.localPosition();
+    else if (name == "position")
+        v = transform.position();
+    else if (name == "localEulerAngles")
+        v = transform.localEulerAngles();
+    else if (name == "eulerAngles")
+        v = transform.eulerAngles();
+    else if (name == "localScale")
+        v = transform.localScale();
+    else
+        return (error = "Transform has no channel \"" + std::string(name) + "\"", false);
     // FIXME: angles are read back from the rotation, so animating one axis of
     // a rotation whose others are far from zero may see them flip to an
     // equivalent triple. Doors and turntables turn about one axis and are fine.
     v[axis] = value;
-    if (name == "localPosition") transform.setLocalPosition(v);
-    else if (name == "position") transform.setPosition(v);
-    else if (name == "localEulerAngles") transform.setLocalEulerAngles(v);
-    else if (name == "eulerAngles") transform.setEulerAngles(v);
-    else transform.setLocalScale(v);
+    if (name == "localPosition")
+        transform.setLocalPosition(v);
+    else if (name == "position")
+        transform.setPosition(v);
+    else if (name == "localEulerAngles")
+        transform.setLocalEulerAngles(v);
+    else if (name == "eulerAngles")
+        transform.setEulerAngles(v);
+    else
+        transform.setLocalScale(v);
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -22,4 +22,4 @@ bool writeFloatField(Component& target, std::string_view fieldPath, float value,
 // localScale, each followed by .x, .y or .z.
 bool writeTransformChannel(Transform& transform, std::string_view fieldPath, float value, std::string& error);
 
-} // namespace engine
+}  // namespace engine

@@ -106,7 +106,8 @@ void Animation::sample(const AnimationClip& c, float t) {
         const float value = curve.evaluate(t);
         std::string error;
         if (curve.component == "Transform") {
-            if (!writeTransformChannel(target->transform(), curve.field, value, error)) reportOnce(key, what + ": " + error);
+            if (!writeTransformChannel(target->transform(), curve.field, value, error))
+                reportOnce(key, what + ": " + error);
             continue;
         }
         const ComponentType* type = world().types().find(curve.component);
@@ -140,22 +141,24 @@ void Animation::lateUpdate() {
     double at = to;  // where the curves are sampled
     TimelineRepeat repeat = TimelineRepeat::Once;
     switch (wrap) {
-    case AnimationWrapMode::Once:
-        if (to >= length) {
-            to = at = length;
-            ends = true;
-        }
-        break;
-    case AnimationWrapMode::ClampForever: at = std::min(to, length); break;
-    case AnimationWrapMode::Loop:
-        at = std::fmod(to, length);
-        repeat = TimelineRepeat::Loop;
-        break;
-    case AnimationWrapMode::PingPong:
-        at = std::fmod(to, 2 * length);
-        if (at > length) at = 2 * length - at;
-        repeat = TimelineRepeat::PingPong;
-        break;
+        case AnimationWrapMode::Once:
+            if (to >= length) {
+                to = at = length;
+                ends = true;
+            }
+            break;
+        case AnimationWrapMode::ClampForever:
+            at = std::min(to, length);
+            break;
+        case AnimationWrapMode::Loop:
+            at = std::fmod(to, length);
+            repeat = TimelineRepeat::Loop;
+            break;
+        case AnimationWrapMode::PingPong:
+            at = std::fmod(to, 2 * length);
+            if (at > length) at = 2 * length - at;
+            repeat = TimelineRepeat::PingPong;
+            break;
     }
     m_time = to;
     playTime = float(to);
@@ -176,4 +179,4 @@ void Animation::lateUpdate() {
     if (ends) Stop();
 }
 
-} // namespace engine
+}  // namespace engine

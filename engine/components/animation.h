@@ -127,4 +127,4 @@ private:
     std::set<std::string, std::less<>> m_reported;
 };
 
-} // namespace engine
+}  // namespace engine

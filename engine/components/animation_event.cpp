@@ -52,56 +52,62 @@ SceneObject* resolveObject(SceneObject& from, std::string_view reference) {
 
 bool convertArgument(const OpDesc& op, const std::string& text, SceneObject& object, OpArg& arg, std::string& error) {
     switch (op.param) {
-    case ParamKind::None: return true;
-    case ParamKind::Bool:
-        if (text.empty() || text == "false" || text == "0") arg.value = false;
-        else if (text == "true" || text == "1") arg.value = true;
-        else return (error = op.name + " takes true or false, not \"" + text + "\"", false);
-        return true;
-    case ParamKind::Int: {
-        if (op.paramType && op.paramType->kind == ValueKind::Enum) {
-            for (auto& [name, value] : op.paramType->enumerators)
-                if (name == text) {
-                    arg.value = value;
-                    return true;
-                }
-        }
-        int value = 0;
-        if (!parseNumber(text, value)) return (error = op.name + " takes an integer, not \"" + text + "\"", false);
-        arg.value = value;
-        return true;
-    }
-    case ParamKind::Float: {
-        float value = 0;
-        if (!parseNumber(text, value) || !std::isfinite(value))
-            return (error = op.name + " takes a number, not \"" + text + "\"", false);
-        arg.value = value;
-        return true;
-    }
-    case ParamKind::String: arg.value = text; return true;
-    case ParamKind::Object:
-    case ParamKind::Component: {
-        if (text.empty()) return true;
-        SceneObject* target = resolveObject(object, text);
-        if (!target) return (error = "no object \"" + text + "\" for the argument of " + op.name, false);
-        if (op.param == ParamKind::Object) {
-            arg.object = target;
+        case ParamKind::None:
+            return true;
+        case ParamKind::Bool:
+            if (text.empty() || text == "false" || text == "0")
+                arg.value = false;
+            else if (text == "true" || text == "1")
+                arg.value = true;
+            else
+                return (error = op.name + " takes true or false, not \"" + text + "\"", false);
+            return true;
+        case ParamKind::Int: {
+            if (op.paramType && op.paramType->kind == ValueKind::Enum) {
+                for (auto& [name, value] : op.paramType->enumerators)
+                    if (name == text) {
+                        arg.value = value;
+                        return true;
+                    }
+            }
+            int value = 0;
+            if (!parseNumber(text, value)) return (error = op.name + " takes an integer, not \"" + text + "\"", false);
+            arg.value = value;
             return true;
         }
-        for (auto& c : target->components())
-            if (op.paramType && op.paramType->accepts(*c)) {
-                arg.component = c.get();
+        case ParamKind::Float: {
+            float value = 0;
+            if (!parseNumber(text, value) || !std::isfinite(value))
+                return (error = op.name + " takes a number, not \"" + text + "\"", false);
+            arg.value = value;
+            return true;
+        }
+        case ParamKind::String:
+            arg.value = text;
+            return true;
+        case ParamKind::Object:
+        case ParamKind::Component: {
+            if (text.empty()) return true;
+            SceneObject* target = resolveObject(object, text);
+            if (!target) return (error = "no object \"" + text + "\" for the argument of " + op.name, false);
+            if (op.param == ParamKind::Object) {
+                arg.object = target;
                 return true;
             }
-        error = target->path() + " has no " + (op.paramType ? op.paramType->targetName : std::string("component")) +
-                " for the argument of " + op.name;
-        return false;
-    }
+            for (auto& c : target->components())
+                if (op.paramType && op.paramType->accepts(*c)) {
+                    arg.component = c.get();
+                    return true;
+                }
+            error = target->path() + " has no " + (op.paramType ? op.paramType->targetName : std::string("component")) +
+                    " for the argument of " + op.name;
+            return false;
+        }
     }
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool fireAnimationEvent(SceneObject& object, const AnimationEvent& event, std::string_view source) {
     World& world = object.world();
@@ -165,4 +171,4 @@ std::vector<size_t> eventsPassed(const std::vector<AnimationEvent>& events, doub
     return out;
 }
 
-} // namespace engine
+}  // namespace engine

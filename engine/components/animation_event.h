@@ -54,4 +54,4 @@ enum class TimelineRepeat {
 std::vector<size_t> eventsPassed(const std::vector<AnimationEvent>& events, double from, double to, bool includeFrom,
                                  double length, TimelineRepeat repeat);
 
-} // namespace engine
+}  // namespace engine

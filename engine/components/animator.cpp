@@ -133,20 +133,32 @@ bool Animator::conditionHolds(const AnimatorCondition& condition) const {
     double value = 0;
     if (const AnimatorParameter* p = findParameter(condition.parameter)) {
         switch (p->type) {
-        case AnimatorParameterType::Float: value = p->floatValue; break;
-        case AnimatorParameterType::Int: value = p->intValue; break;
-        case AnimatorParameterType::Bool:
-        case AnimatorParameterType::Trigger: value = p->boolValue ? 1 : 0; break;
+            case AnimatorParameterType::Float:
+                value = p->floatValue;
+                break;
+            case AnimatorParameterType::Int:
+                value = p->intValue;
+                break;
+            case AnimatorParameterType::Bool:
+            case AnimatorParameterType::Trigger:
+                value = p->boolValue ? 1 : 0;
+                break;
         }
     }
     const double threshold = condition.threshold;
     switch (condition.mode) {
-    case AnimatorConditionMode::If: return value != 0;
-    case AnimatorConditionMode::IfNot: return value == 0;
-    case AnimatorConditionMode::Greater: return value > threshold;
-    case AnimatorConditionMode::Less: return value < threshold;
-    case AnimatorConditionMode::Equals: return value == threshold;
-    case AnimatorConditionMode::NotEqual: return value != threshold;
+        case AnimatorConditionMode::If:
+            return value != 0;
+        case AnimatorConditionMode::IfNot:
+            return value == 0;
+        case AnimatorConditionMode::Greater:
+            return value > threshold;
+        case AnimatorConditionMode::Less:
+            return value < threshold;
+        case AnimatorConditionMode::Equals:
+            return value == threshold;
+        case AnimatorConditionMode::NotEqual:
+            return value != threshold;
     }
     return false;
 }
@@ -200,4 +212,4 @@ void Animator::lateUpdate() {
     }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -49,7 +49,7 @@ struct EnumNames<AnimatorConditionMode> {
 
 struct AnimatorState {
     std::string name;
-    float length = 1;   // seconds; 0 or less: the state is over as soon as it starts
+    float length = 1;  // seconds; 0 or less: the state is over as soon as it starts
     bool loop = false;
     std::vector<AnimationEvent> events;
 
@@ -160,10 +160,10 @@ private:
     bool conditionHolds(const AnimatorCondition& condition) const;
     std::string describe() const;
 
-    double m_time = 0;        // seconds into the current state
-    bool m_fresh = false;     // entered and not yet advanced: events at 0 are due
-    uint64_t m_entries = 0;   // counts state entries, so events can tell a switch happened
+    double m_time = 0;                              // seconds into the current state
+    bool m_fresh = false;                           // entered and not yet advanced: events at 0 are due
+    uint64_t m_entries = 0;                         // counts state entries, so events can tell a switch happened
     std::set<std::string, std::less<>> m_reported;  // unknown names already logged
 };
 
-} // namespace engine
+}  // namespace engine

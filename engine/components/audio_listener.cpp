@@ -9,4 +9,4 @@ AudioListener* AudioListener::active(World& world) {
     return listeners.empty() ? nullptr : listeners.front();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -16,4 +16,4 @@ public:
     static void reflect(TypeBuilder<AudioListener>& t) { t.name("AudioListener").base<Component>(); }
 };
 
-} // namespace engine
+}  // namespace engine

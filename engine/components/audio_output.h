@@ -35,4 +35,4 @@ public:
     virtual float clipLength(const AudioClip& clip) { return clip.length; }
 };
 
-} // namespace engine
+}  // namespace engine

@@ -91,8 +91,10 @@ void AudioSource::update() {
             // Unknown length: a loop plays on, a single play is taken as over.
             if (!loop) m_mainPlaying = false;
         } else if (playTime >= m_mainLength) {
-            if (loop) playTime = std::fmod(playTime, m_mainLength);
-            else m_mainPlaying = false;
+            if (loop)
+                playTime = std::fmod(playTime, m_mainLength);
+            else
+                m_mainPlaying = false;
         }
         if (!m_mainPlaying) playTime = 0;
     }
@@ -101,4 +103,4 @@ void AudioSource::update() {
     isPlaying = m_mainPlaying || !m_oneShotsLeft.empty();
 }
 
-} // namespace engine
+}  // namespace engine

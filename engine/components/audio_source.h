@@ -61,4 +61,4 @@ private:
     bool m_sentLoop = false;
 };
 
-} // namespace engine
+}  // namespace engine

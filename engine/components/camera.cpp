@@ -15,7 +15,7 @@ namespace {
 // Keeps a point in the camera's plane from dividing by zero.
 constexpr float kMinDepth = 1e-6f;
 
-} // namespace
+}  // namespace
 
 void Camera::reflect(TypeBuilder<Camera>& t) {
     t.name("Camera")
@@ -40,7 +40,8 @@ Camera* Camera::main(World& world) {
 
 std::vector<Camera*> Camera::allCameras(World& world) {
     std::vector<Camera*> cameras = world.findObjectsOfType<Camera>();
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return cameras;
 }
 
@@ -125,4 +126,4 @@ Camera::Ray Camera::viewportPointToRay(const Vec2& viewport) const {
 
 Camera::Ray Camera::screenPointToRay(const Vec2& screen) const { return viewportPointToRay(screenToViewport(screen)); }
 
-} // namespace engine
+}  // namespace engine

@@ -58,8 +58,8 @@ public:
     float fieldOfView = 60;  // vertical, degrees (perspective)
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
-    CameraRect rect;         // the part of the screen drawn into, 0..1
-    float depth = 0;         // draw order: lower first, higher on top
+    CameraRect rect;  // the part of the screen drawn into, 0..1
+    float depth = 0;  // draw order: lower first, higher on top
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
     bool orthographic = false;
@@ -103,4 +103,4 @@ private:
     Vec2 halfExtent() const;
 };
 
-} // namespace engine
+}  // namespace engine

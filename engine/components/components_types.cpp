@@ -24,4 +24,4 @@ void registerComponentTypes(TypeRegistry& registry) {
     registry.add<Light>();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -32,4 +32,4 @@ public:
     }
 };
 
-} // namespace engine
+}  // namespace engine

@@ -41,9 +41,7 @@ public:
 
 class SkinnedMeshRenderer : public MeshRenderer {
 public:
-    static void reflect(TypeBuilder<SkinnedMeshRenderer>& t) {
-        t.name("SkinnedMeshRenderer").base<MeshRenderer>();
-    }
+    static void reflect(TypeBuilder<SkinnedMeshRenderer>& t) { t.name("SkinnedMeshRenderer").base<MeshRenderer>(); }
 };
 
-} // namespace engine
+}  // namespace engine

@@ -107,4 +107,4 @@ void ParticleSystem::update() {
     particleCount = int(particles.size());
 }
 
-} // namespace engine
+}  // namespace engine

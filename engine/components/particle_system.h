@@ -42,12 +42,12 @@ public:
 
     // Configuration (scene data; the game also lowers maxParticles).
     int maxParticles = 1000;
-    float startSpeed = 5;       // units per second
-    float startLifetime = 5;    // seconds
-    float startSize = 1;        // for drawing
-    Color startColor;           // for drawing
-    float emissionRate = 10;    // particles per second
-    float spreadAngle = 0;      // degrees off forward, 0: a straight jet
+    float startSpeed = 5;     // units per second
+    float startLifetime = 5;  // seconds
+    float startSize = 1;      // for drawing
+    Color startColor;         // for drawing
+    float emissionRate = 10;  // particles per second
+    float spreadAngle = 0;    // degrees off forward, 0: a straight jet
     float gravityModifier = 0;
     bool playOnAwake = true;
     // Whether a collision world tests these particles against colliders.
@@ -83,4 +83,4 @@ private:
     double m_emitDebt = 0;  // fractional particles owed by the emission rate
 };
 
-} // namespace engine
+}  // namespace engine

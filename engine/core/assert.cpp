@@ -13,7 +13,7 @@ void defaultHandler(std::string_view expression, std::string_view message, const
 
 AssertHandler g_handler = &defaultHandler;
 
-} // namespace
+}  // namespace
 
 AssertHandler setAssertHandler(AssertHandler handler) {
     AssertHandler previous = g_handler;
@@ -28,4 +28,4 @@ void assertFailed(std::string_view expression, std::string_view message, const c
     std::abort();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -14,9 +14,9 @@ using AssertHandler = void (*)(std::string_view expression, std::string_view mes
 AssertHandler setAssertHandler(AssertHandler handler);
 [[noreturn]] void assertFailed(std::string_view expression, std::string_view message, const char* file, int line);
 
-} // namespace engine
+}  // namespace engine
 
-#define COVERT_ASSERT(cond, message)                                                   \
-    do {                                                                               \
-        if (!(cond)) ::engine::assertFailed(#cond, (message), __FILE__, __LINE__);      \
+#define COVERT_ASSERT(cond, message)                                               \
+    do {                                                                           \
+        if (!(cond)) ::engine::assertFailed(#cond, (message), __FILE__, __LINE__); \
     } while (false)

@@ -38,4 +38,4 @@ struct AudioClip {
     friend bool operator==(const AudioClip&, const AudioClip&) = default;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -7,9 +7,12 @@ namespace engine {
 
 std::string_view logLevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -45,4 +48,4 @@ void Log::removeListener(int id) {
     std::erase_if(m_listeners, [id](const auto& p) { return p.first == id; });
 }
 
-} // namespace engine
+}  // namespace engine

@@ -20,8 +20,8 @@ std::string_view logLevelName(LogLevel level);
 struct LogEntry {
     LogLevel level = LogLevel::Info;
     std::string text;
-    int64_t frame = 0;   // the frame counter when the line was written
-    double time = 0.0;   // game time when the line was written
+    int64_t frame = 0;  // the frame counter when the line was written
+    double time = 0.0;  // game time when the line was written
 };
 
 class Log {
@@ -46,7 +46,10 @@ public:
     void removeListener(int id);
 
     // The clock stamped on each entry; the world sets it every frame.
-    void setClock(int64_t frame, double time) { m_frame = frame; m_time = time; }
+    void setClock(int64_t frame, double time) {
+        m_frame = frame;
+        m_time = time;
+    }
 
     // Every line kept so far, oldest first. Valid until the next write.
     const std::vector<LogEntry>& entries() const { return m_entries; }
@@ -66,4 +69,4 @@ private:
     double m_time = 0.0;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -11,9 +11,7 @@ Quat identity() { return Quat(1, 0, 0, 0); }
 
 Quat angleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)); }
 
-Quat fromEuler(const Vec3& d) {
-    return angleAxis(d.y, kUp) * angleAxis(d.x, kRight) * angleAxis(d.z, kForward);
-}
+Quat fromEuler(const Vec3& d) { return angleAxis(d.y, kUp) * angleAxis(d.x, kRight) * angleAxis(d.z, kForward); }
 
 Vec3 toEuler(const Quat& qIn) {
     // Decompose R = Ry * Rx * Rz. With that order the matrix element m[2][1]
@@ -99,4 +97,4 @@ Vec3 normalizeSafe(const Vec3& v) {
     return len < 1e-9f ? Vec3(0) : v / len;
 }
 
-} // namespace engine::math
+}  // namespace engine::math

@@ -40,7 +40,7 @@ Quat slerp(const Quat& a, const Quat& b, float t);
 
 float clamp(float value, float lo, float hi);
 float clamp01(float value);
-float lerp(float a, float b, float t);          // t clamped to 0..1
+float lerp(float a, float b, float t);  // t clamped to 0..1
 float lerpUnclamped(float a, float b, float t);
 Vec2 lerp(const Vec2& a, const Vec2& b, float t);
 Vec3 lerp(const Vec3& a, const Vec3& b, float t);
@@ -55,5 +55,5 @@ int roundToInt(float value);
 // Zero vector stays zero rather than becoming NaN.
 Vec3 normalizeSafe(const Vec3& v);
 
-} // namespace math
-} // namespace engine
+}  // namespace math
+}  // namespace engine

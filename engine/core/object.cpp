@@ -43,7 +43,7 @@ HandleTable& table() {
     return t;
 }
 
-} // namespace
+}  // namespace
 
 Object::Object() : m_handle(table().acquire(this)) {}
 
@@ -56,4 +56,4 @@ Object* Object::lookup(HandleId id) {
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-} // namespace engine
+}  // namespace engine

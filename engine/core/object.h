@@ -18,7 +18,7 @@
 namespace engine {
 
 struct HandleId {
-    uint32_t index = 0;       // 0 is never used: a zero handle is null
+    uint32_t index = 0;  // 0 is never used: a zero handle is null
     uint32_t generation = 0;
     friend bool operator==(HandleId, HandleId) = default;
 };
@@ -81,4 +81,4 @@ public:
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 };
 
-} // namespace engine
+}  // namespace engine

@@ -31,4 +31,4 @@ private:
     uint64_t m_state = 0;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -58,4 +58,4 @@ bool Screen::capture(const std::filesystem::path& file, int superSize, std::stri
     return m_capture->capture(file, superSize < 1 ? 1 : superSize, error);
 }
 
-} // namespace engine
+}  // namespace engine

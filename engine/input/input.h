@@ -98,4 +98,4 @@ private:
     std::filesystem::path m_dataDir;
 };
 
-} // namespace engine
+}  // namespace engine

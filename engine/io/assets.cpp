@@ -121,4 +121,4 @@ std::filesystem::path Assets::defaultRoot() {
     return "assets";
 }
 
-} // namespace engine
+}  // namespace engine

@@ -48,4 +48,4 @@ private:
     std::map<std::string, nlohmann::json, std::less<>> m_templates;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -90,7 +90,7 @@ private:
     Assets* m_assets;
 };
 
-} // namespace
+}  // namespace
 
 SceneLoader::SceneLoader(World& world, const TypeRegistry& types, Assets* assets)
     : m_world(world), m_types(types), m_assets(assets) {}
@@ -102,7 +102,8 @@ public:
     Builder(World& world, const TypeRegistry& types, Assets* assets, std::vector<std::string>& errors)
         : m_world(world), m_types(types), m_assets(assets), m_errors(errors) {}
 
-    void error(const std::string& file, const std::string& where, const std::string& field, const std::string& message) {
+    void error(const std::string& file, const std::string& where, const std::string& field,
+               const std::string& message) {
         std::string line = file + ": " + where;
         if (!field.empty()) line += ": " + field;
         m_errors.push_back(line + ": " + message);
@@ -110,15 +111,15 @@ public:
 
     std::unique_ptr<SceneObject> buildObject(const Json& j, const Scope& scope, SceneObject* parent,
                                              const std::string& parentPath, int depth) {
-        std::string where = parentPath + "/" + (j.is_object() && j.contains("name") && j["name"].is_string()
-                                                    ? j["name"].get<std::string>()
-                                                    : std::string("?"));
+        std::string where = parentPath + "/" +
+                            (j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
+                                                                                          : std::string("?"));
         if (!j.is_object()) {
             error(scope.file, parentPath.empty() ? "/" : parentPath, "", "an object entry must be a JSON object");
             return nullptr;
         }
-        static const char* kKeys[] = {"name", "template", "tag", "layer", "active", "position",
-                                      "rotation", "scale", "components", "children"};
+        static const char* kKeys[] = {"name",     "template", "tag",   "layer",      "active",
+                                      "position", "rotation", "scale", "components", "children"};
         for (auto& [key, value] : j.items()) {
             bool known = false;
             for (const char* k : kKeys) known = known || key == k;
@@ -194,7 +195,8 @@ public:
                 if (!given && n != field.requiredCount)
                     error(p.sources.empty() ? m_rootFile : p.sources.front().scope->file, p.object->path(),
                           type.name + "." + field.name,
-                          "needs exactly " + std::to_string(field.requiredCount) + " entries, found " + std::to_string(n));
+                          "needs exactly " + std::to_string(field.requiredCount) + " entries, found " +
+                              std::to_string(n));
             }
         }
     }
@@ -244,20 +246,28 @@ private:
 
     void applyHeader(SceneObject& object, const Json& j, const Scope& scope, const std::string& where) {
         if (j.contains("name")) {
-            if (j["name"].is_string()) object.setName(j["name"].get<std::string>());
-            else error(scope.file, where, "name", "expected a string");
+            if (j["name"].is_string())
+                object.setName(j["name"].get<std::string>());
+            else
+                error(scope.file, where, "name", "expected a string");
         }
         if (j.contains("tag")) {
-            if (j["tag"].is_string()) object.setTag(j["tag"].get<std::string>());
-            else error(scope.file, where, "tag", "expected a string");
+            if (j["tag"].is_string())
+                object.setTag(j["tag"].get<std::string>());
+            else
+                error(scope.file, where, "tag", "expected a string");
         }
         if (j.contains("layer")) {
-            if (j["layer"].is_number_integer()) object.setLayer(j["layer"].get<int>());
-            else error(scope.file, where, "layer", "expected an integer");
+            if (j["layer"].is_number_integer())
+                object.setLayer(j["layer"].get<int>());
+            else
+                error(scope.file, where, "layer", "expected an integer");
         }
         if (j.contains("active")) {
-            if (j["active"].is_boolean()) object.setActive(j["active"].get<bool>());
-            else error(scope.file, where, "active", "expected a boolean");
+            if (j["active"].is_boolean())
+                object.setActive(j["active"].get<bool>());
+            else
+                error(scope.file, where, "active", "expected a boolean");
         }
         FileContext context(scope, object, m_types, m_assets);
         std::vector<ValueError> problems;
@@ -328,8 +338,10 @@ private:
             m_overridden.insert(target->component);
         }
         if (c.contains("enabled")) {
-            if (c["enabled"].is_boolean()) target->component->setEnabled(c["enabled"].get<bool>());
-            else error(scope.file, where, typeName + ".enabled", "expected a boolean");
+            if (c["enabled"].is_boolean())
+                target->component->setEnabled(c["enabled"].get<bool>());
+            else
+                error(scope.file, where, typeName + ".enabled", "expected a boolean");
         }
         static const Json kEmpty = Json::object();
         target->sources.push_back({c.contains("fields") ? &c["fields"] : &kEmpty, &scope});
@@ -344,7 +356,7 @@ private:
     std::vector<std::unique_ptr<Scope>> m_scopes;
 };
 
-} // namespace
+}  // namespace
 
 // Building needs to hang detached objects under each other before the world
 // knows them; SceneObject lets the loader do that.
@@ -387,4 +399,4 @@ bool SceneLoader::build(const nlohmann::json& document, const std::string& file,
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

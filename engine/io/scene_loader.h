@@ -35,4 +35,4 @@ private:
     Assets* m_assets;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -153,7 +153,7 @@ private:
     PhysicsWorld::Impl::Exclude m_exclude;
 };
 
-} // namespace
+}  // namespace
 
 void CharacterController::setHeight(float height) {
     if (height == m_height) return;
@@ -271,4 +271,4 @@ void CharacterController::reflect(TypeBuilder<CharacterController>& t) {
         .field("minMoveDistance", &CharacterController::minMoveDistance);
 }
 
-} // namespace engine
+}  // namespace engine

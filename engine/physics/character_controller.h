@@ -81,4 +81,4 @@ private:
     float m_fallSpeed = 0;  // SimpleMove's accumulated fall
 };
 
-} // namespace engine
+}  // namespace engine

@@ -15,7 +15,7 @@ constexpr float kMinExtent = 1e-4f;
 
 float maxComponent(const Vec3& v) { return std::max({v.x, v.y, v.z}); }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<btBoxShape> detail::makeBoxShape(const Vec3& halfExtents) {
     Vec3 h = glm::max(glm::abs(halfExtents), Vec3(kMinExtent));
@@ -143,4 +143,4 @@ void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider>& t) {
         .property("direction", &CapsuleCollider::direction, &CapsuleCollider::setDirection);
 }
 
-} // namespace engine
+}  // namespace engine

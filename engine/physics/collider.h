@@ -147,4 +147,4 @@ private:
     int m_direction = 1;
 };
 
-} // namespace engine
+}  // namespace engine

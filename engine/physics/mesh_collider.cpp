@@ -88,7 +88,7 @@ std::shared_ptr<const TriangleMesh> readMesh(const nlohmann::json& doc, std::str
     return m;
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<const TriangleMesh> MeshCollider::primitive(const std::string& name) {
     static const std::map<std::string, std::shared_ptr<const TriangleMesh>, std::less<>> primitives = [] {
@@ -162,4 +162,4 @@ void MeshCollider::reflect(TypeBuilder<MeshCollider>& t) {
     t.name("MeshCollider").base<Collider>().property("mesh", &MeshCollider::mesh, &MeshCollider::setMesh);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -59,4 +59,4 @@ private:
     std::shared_ptr<const TriangleMesh> m_data;
 };
 
-} // namespace engine
+}  // namespace engine

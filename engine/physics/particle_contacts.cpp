@@ -46,4 +46,4 @@ void detail::collideParticles(PhysicsWorld::Impl& impl, World& world) {
     }
 }
 
-} // namespace engine
+}  // namespace engine

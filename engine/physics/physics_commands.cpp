@@ -51,7 +51,7 @@ SceneObject* target(ScriptRunner& r, const Args& a, Vec3& v, std::string& error)
     return o;
 }
 
-} // namespace
+}  // namespace
 
 void registerPhysicsCommands(ScriptCommands& c) {
     c.add({"move", "move REF X Y Z", 4, 4, [](ScriptRunner& r, const Args& a) {
@@ -89,4 +89,4 @@ void registerPhysicsCommands(ScriptCommands& c) {
            }});
 }
 
-} // namespace engine
+}  // namespace engine

@@ -13,4 +13,4 @@ class ScriptCommands;
 
 void registerPhysicsCommands(ScriptCommands& commands);
 
-} // namespace engine
+}  // namespace engine

@@ -104,7 +104,7 @@ struct PairState {
     bool announcedHi = false;
 };
 
-} // namespace detail
+}  // namespace detail
 
 struct PhysicsWorld::Impl {
     Impl(World& world, PhysicsWorld& self);
@@ -216,6 +216,6 @@ void PhysicsWorld::Impl::callComponents(detail::ColliderEntry& receiver, const c
 namespace detail {
 // The end-of-frame particle test (engine/physics/particle_contacts.cpp).
 void collideParticles(PhysicsWorld::Impl& impl, World& world);
-} // namespace detail
+}  // namespace detail
 
-} // namespace engine
+}  // namespace engine

@@ -287,7 +287,7 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     }
 };
 
-} // namespace
+}  // namespace
 
 std::vector<SweepHit> PhysicsWorld::Impl::rayAll(const Vec3& from, const Vec3& to, uint32_t layerMask, bool triggers,
                                                  bool nearestOnly) {
@@ -371,7 +371,7 @@ bool queryLine(const Vec3& direction, const QueryOptions& options, Vec3& unit, f
     return length > 0;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction,
                                                  const QueryOptions& options) {
@@ -438,4 +438,4 @@ std::vector<Collider*> PhysicsWorld::overlapBox(const Vec3& center, const Vec3& 
     return out;
 }
 
-} // namespace engine
+}  // namespace engine

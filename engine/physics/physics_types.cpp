@@ -18,4 +18,4 @@ void registerPhysicsTypes(TypeRegistry& registry) {
     registry.add<Rigidbody>();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -41,7 +41,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 // --- Impl: construction ----------------------------------------------------------
 
@@ -469,4 +469,4 @@ void PhysicsWorld::fixedStep(World& world) {
 
 void PhysicsWorld::afterLateUpdate(World& world) { detail::collideParticles(*m_impl, world); }
 
-} // namespace engine
+}  // namespace engine

@@ -184,5 +184,5 @@ inline std::vector<Collider*> overlapBox(World& world, const Vec3& center, const
     return PhysicsWorld::of(world).overlapBox(center, halfExtents, rotation, options);
 }
 
-} // namespace physics
-} // namespace engine
+}  // namespace physics
+}  // namespace engine

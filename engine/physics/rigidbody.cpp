@@ -59,4 +59,4 @@ void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
         .field("velocity", &Rigidbody::velocity);
 }
 
-} // namespace engine
+}  // namespace engine

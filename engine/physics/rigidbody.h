@@ -56,4 +56,4 @@ private:
     PhysicsWorld* m_physics = nullptr;  // set while registered
 };
 
-} // namespace engine
+}  // namespace engine

@@ -15,33 +15,44 @@ constexpr double kTimeSlack = 1e-6;
 
 const char* childDirectedName(ChildDirectedTreatment t) {
     switch (t) {
-    case ChildDirectedTreatment::True: return "true";
-    case ChildDirectedTreatment::False: return "false";
-    case ChildDirectedTreatment::Unspecified: break;
+        case ChildDirectedTreatment::True:
+            return "true";
+        case ChildDirectedTreatment::False:
+            return "false";
+        case ChildDirectedTreatment::Unspecified:
+            break;
     }
     return "unspecified";
 }
 
 const char* ratingName(MaxAdContentRating r) {
     switch (r) {
-    case MaxAdContentRating::G: return "G";
-    case MaxAdContentRating::PG: return "PG";
-    case MaxAdContentRating::T: return "T";
-    case MaxAdContentRating::MA: return "MA";
-    case MaxAdContentRating::Unspecified: break;
+        case MaxAdContentRating::G:
+            return "G";
+        case MaxAdContentRating::PG:
+            return "PG";
+        case MaxAdContentRating::T:
+            return "T";
+        case MaxAdContentRating::MA:
+            return "MA";
+        case MaxAdContentRating::Unspecified:
+            break;
     }
     return "unspecified";
 }
 
 bool isTestUnit(const std::string& id) { return id.starts_with("ca-app-pub-3940256099942544/"); }
 
-} // namespace
+}  // namespace
 
 const char* adFormatName(AdFormat format) {
     switch (format) {
-    case AdFormat::Banner: return "banner";
-    case AdFormat::Interstitial: return "interstitial";
-    case AdFormat::Rewarded: return "rewarded";
+        case AdFormat::Banner:
+            return "banner";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
     }
     return "banner";
 }
@@ -57,9 +68,12 @@ bool adFormatFromName(std::string_view name, AdFormat& out) {
 
 AdFormatSimulation& AdNetworkSimulation::of(AdFormat format) {
     switch (format) {
-    case AdFormat::Banner: return banner;
-    case AdFormat::Interstitial: return interstitial;
-    case AdFormat::Rewarded: return rewarded;
+        case AdFormat::Banner:
+            return banner;
+        case AdFormat::Interstitial:
+            return interstitial;
+        case AdFormat::Rewarded:
+            return rewarded;
     }
     return banner;
 }
@@ -341,4 +355,4 @@ void AdOverlay::reflect(TypeBuilder<AdOverlay>& t) {
         .op("Click", &AdOverlay::Click);
 }
 
-} // namespace engine
+}  // namespace engine

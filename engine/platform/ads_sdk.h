@@ -65,7 +65,7 @@ inline constexpr const char* kRewardedAndroid = "ca-app-pub-3940256099942544/522
 inline constexpr const char* kBannerIos = "ca-app-pub-3940256099942544/2934735716";
 inline constexpr const char* kInterstitialIos = "ca-app-pub-3940256099942544/4411468910";
 inline constexpr const char* kRewardedIos = "ca-app-pub-3940256099942544/1712485313";
-} // namespace test_ads
+}  // namespace test_ads
 
 struct AdError {
     // The SDK's codes: 0 internal error, 1 invalid request, 2 network error,
@@ -176,7 +176,7 @@ public:
 
     AdEvent<> onAdLoaded;
     AdEvent<AdError> onAdFailedToLoad;
-    AdEvent<> onAdOpening;             // shown (banner: clicked open)
+    AdEvent<> onAdOpening;  // shown (banner: clicked open)
     AdEvent<> onAdClosed;
     AdEvent<AdValue> onPaidEvent;      // an impression
     AdEvent<> onAdLeavingApplication;  // a click leaves for the advertiser
@@ -381,9 +381,9 @@ struct EnumNames<AdFormat> {
 template <>
 struct EnumNames<AdPosition> {
     static std::vector<std::pair<std::string, int>> names() {
-        return {{"Top", 0}, {"Bottom", 1}, {"TopLeft", 2}, {"TopRight", 3}, {"BottomLeft", 4}, {"BottomRight", 5},
-                {"Center", 6}};
+        return {{"Top", 0},        {"Bottom", 1},      {"TopLeft", 2}, {"TopRight", 3},
+                {"BottomLeft", 4}, {"BottomRight", 5}, {"Center", 6}};
     }
 };
 
-} // namespace engine
+}  // namespace engine

@@ -26,18 +26,26 @@ DependencyStatus probe(const std::filesystem::path& dir) {
     return out ? DependencyStatus::Available : DependencyStatus::UnavailablePermission;
 }
 
-} // namespace
+}  // namespace
 
 std::string_view dependencyStatusName(DependencyStatus status) {
     switch (status) {
-    case DependencyStatus::Available: return "Available";
-    case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-    case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-    case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-    case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
-    case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
-    case DependencyStatus::UnavailableUpdateRequired: return "UnavailableUpdateRequired";
-    case DependencyStatus::UnavailableOther: return "UnavailableOther";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableDisabled:
+            return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid:
+            return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailablePermission:
+            return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdating:
+            return "UnavailableUpdating";
+        case DependencyStatus::UnavailableUpdateRequired:
+            return "UnavailableUpdateRequired";
+        case DependencyStatus::UnavailableOther:
+            return "UnavailableOther";
     }
     return "UnavailableOther";
 }
@@ -62,23 +70,23 @@ void AnalyticsSdk::checkAndFixDependencies(std::function<void(DependencyStatus)>
     auto worker = std::make_unique<Worker>();
     Worker* self = worker.get();
     std::lock_guard lock(m_mutex);
-    worker->thread = std::thread([this, self, dir, simulated, deliverFrom, done = std::move(done), ownerId,
-                                  hasOwner]() mutable {
-        DependencyStatus status = simulated ? *simulated : probe(dir);
-        // Only the main thread touches the game (and the handle table).
-        m_queue.post(
-            [this, status, done = std::move(done), ownerId, hasOwner] {
-                --m_undelivered;
-                if (hasOwner && !Object::lookup(ownerId)) return;
-                if (done) done(status);
-            },
-            deliverFrom);
-        {
-            std::lock_guard workerLock(m_mutex);
-            self->finished = true;
-        }
-        m_changed.notify_all();
-    });
+    worker->thread =
+        std::thread([this, self, dir, simulated, deliverFrom, done = std::move(done), ownerId, hasOwner]() mutable {
+            DependencyStatus status = simulated ? *simulated : probe(dir);
+            // Only the main thread touches the game (and the handle table).
+            m_queue.post(
+                [this, status, done = std::move(done), ownerId, hasOwner] {
+                    --m_undelivered;
+                    if (hasOwner && !Object::lookup(ownerId)) return;
+                    if (done) done(status);
+                },
+                deliverFrom);
+            {
+                std::lock_guard workerLock(m_mutex);
+                self->finished = true;
+            }
+            m_changed.notify_all();
+        });
     m_workers.push_back(std::move(worker));
 }
 
@@ -122,4 +130,4 @@ void AnalyticsSdk::write(nlohmann::json line) {
     m_world.service<Recorder>().record("event", std::move(line));
 }
 
-} // namespace engine
+}  // namespace engine

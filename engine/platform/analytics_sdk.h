@@ -86,4 +86,4 @@ private:
     bool m_warnedNoFolder = false;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -16,7 +16,7 @@ std::string_view trim(std::string_view s) {
     return s.substr(a, b - a + 1);
 }
 
-} // namespace
+}  // namespace
 
 std::filesystem::path InstallCheck::file() const {
     const auto& dir = m_application.dataDir();
@@ -64,4 +64,4 @@ bool InstallCheck::add(std::string_view package, std::string& error) {
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

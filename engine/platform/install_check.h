@@ -32,4 +32,4 @@ private:
     const Application& m_application;
 };
 
-} // namespace engine
+}  // namespace engine

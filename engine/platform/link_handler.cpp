@@ -1,10 +1,10 @@
 #include "engine/platform/link_handler.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <cerrno>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -85,4 +85,4 @@ bool LinkHandler::open(std::string_view url) {
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -10,10 +10,10 @@
 // no shell ever sees a link.
 #pragma once
 
+#include <sys/types.h>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 namespace engine {
@@ -63,4 +63,4 @@ private:
     std::shared_ptr<LinkLauncher> m_launcher;
 };
 
-} // namespace engine
+}  // namespace engine

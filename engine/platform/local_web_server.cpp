@@ -130,4 +130,4 @@ std::string LocalWebServer::contentTypeFor(std::string_view fileName) {
     return "application/octet-stream";
 }
 
-} // namespace engine
+}  // namespace engine

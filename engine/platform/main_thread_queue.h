@@ -73,4 +73,4 @@ private:
     std::vector<Entry> m_tasks;
 };
 
-} // namespace engine
+}  // namespace engine

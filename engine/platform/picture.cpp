@@ -123,7 +123,7 @@ bool checkJpeg(std::span<const uint8_t> b, std::string& error) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 PictureResult decodePicture(std::span<const uint8_t> bytes, std::string name, const PictureLimits& limits) {
     PictureResult out;
@@ -177,4 +177,4 @@ Sprite spriteOf(std::shared_ptr<const Texture> texture, Vec2 pivot) {
     return s;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -38,4 +38,4 @@ PictureResult loadPictureFile(const std::filesystem::path& file, const PictureLi
 // centre). Named after the texture.
 Sprite spriteOf(std::shared_ptr<const Texture> texture, Vec2 pivot = {0.5f, 0.5f});
 
-} // namespace engine
+}  // namespace engine

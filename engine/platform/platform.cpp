@@ -14,7 +14,7 @@ private:
     std::shared_ptr<Platform> m_platform;
 };
 
-} // namespace
+}  // namespace
 
 Platform::Platform(World& world)
     : m_world(world),
@@ -59,4 +59,4 @@ Platform& platform(World& world) {
     return installPlatform(world);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -76,4 +76,4 @@ Platform& installPlatform(World& world);
 // The world's Platform, installed on first use.
 Platform& platform(World& world);
 
-} // namespace engine
+}  // namespace engine

@@ -18,9 +18,12 @@ namespace {
 using Args = std::vector<std::string>;
 
 bool parseOnOff(const std::string& token, bool& out) {
-    if (token == "on") out = true;
-    else if (token == "off") out = false;
-    else return false;
+    if (token == "on")
+        out = true;
+    else if (token == "off")
+        out = false;
+    else
+        return false;
     return true;
 }
 
@@ -52,7 +55,8 @@ std::string textOf(const nlohmann::json& v) { return v.is_string() ? v.get<std::
 
 std::string describeEvent(const Record& r) {
     std::string s = textOf(r.data.value("name", nlohmann::json("")));
-    if (r.data.contains("param")) s += " " + textOf(r.data["param"]) + "=" + textOf(r.data.value("value", nlohmann::json("")));
+    if (r.data.contains("param"))
+        s += " " + textOf(r.data["param"]) + "=" + textOf(r.data.value("value", nlohmann::json("")));
     return s;
 }
 
@@ -62,7 +66,8 @@ std::string listSinceMark(ScriptRunner& r, std::string_view kind, const char* wh
     std::string seen;
     for (size_t i = r.recordMark(); i < records.size(); ++i)
         if (records[i].kind == kind) seen += (seen.empty() ? "" : ", ") + describe(records[i]);
-    return seen.empty() ? std::string("no ") + what + " since the mark" : std::string(what) + " since the mark: " + seen;
+    return seen.empty() ? std::string("no ") + what + " since the mark"
+                        : std::string(what) + " since the mark: " + seen;
 }
 
 bool eventMatches(const Record& r, const Args& a) {
@@ -80,20 +85,22 @@ size_t countSinceMark(ScriptRunner& r, const std::function<bool(const Record&)>&
     return n;
 }
 
-} // namespace
+}  // namespace
 
 void registerPlatformCommands(ScriptCommands& c) {
     c.add({"ads-fill", "ads-fill banner|interstitial|rewarded on|off", 2, 2, [](ScriptRunner& r, const Args& a) {
                AdFormat format;
                bool on;
-               if (!parseFormat(a[0], format)) return CommandResult::error("FORMAT is banner, interstitial or rewarded");
+               if (!parseFormat(a[0], format))
+                   return CommandResult::error("FORMAT is banner, interstitial or rewarded");
                if (!parseOnOff(a[1], on)) return CommandResult::error("expected on or off");
                platform(r.world()).ads().simulation().of(format).fill = on;
                return CommandResult::ok();
            }});
     c.add({"ads-latency", "ads-latency banner|interstitial|rewarded SECONDS", 2, 2, [](ScriptRunner& r, const Args& a) {
                AdFormat format;
-               if (!parseFormat(a[0], format)) return CommandResult::error("FORMAT is banner, interstitial or rewarded");
+               if (!parseFormat(a[0], format))
+                   return CommandResult::error("FORMAT is banner, interstitial or rewarded");
                char* end = nullptr;
                double s = std::strtod(a[1].c_str(), &end);
                if (a[1].empty() || end != a[1].c_str() + a[1].size() || !std::isfinite(s) || s < 0)
@@ -175,4 +182,4 @@ void registerPlatformCommands(ScriptCommands& c) {
            }});
 }
 
-} // namespace engine
+}  // namespace engine

@@ -9,4 +9,4 @@ class ScriptCommands;
 
 void registerPlatformCommands(ScriptCommands& commands);
 
-} // namespace engine
+}  // namespace engine

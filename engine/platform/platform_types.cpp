@@ -7,4 +7,4 @@ namespace engine {
 
 void registerPlatformTypes(TypeRegistry& registry) { registry.add<AdOverlay>(); }
 
-} // namespace engine
+}  // namespace engine

@@ -25,4 +25,4 @@ bool Reachability::deviceHasNetwork() {
     return found;
 }
 
-} // namespace engine
+}  // namespace engine

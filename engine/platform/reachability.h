@@ -32,4 +32,4 @@ private:
     std::optional<bool> m_override;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -16,4 +16,4 @@ inline std::string validUtf8(std::string_view text) {
         .get<std::string>();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -39,7 +39,7 @@ std::string schemeOf(std::string_view url) {
 
 std::string bodyCapError(size_t cap) { return "the body is larger than " + std::to_string(cap) + " bytes"; }
 
-} // namespace
+}  // namespace
 
 struct WebTransfer {
     CURL* easy = nullptr;
@@ -150,7 +150,8 @@ std::shared_ptr<WebRequest> WebClient::get(std::string url, const WebRequestOpti
     t->cap = options.maxBodyBytes ? options.maxBodyBytes : m_settings.maxBodyBytes;
     t->startTime = m_time.unscaledTimePrecise();
     t->timeout = options.totalTimeout > 0 ? options.totalTimeout : m_settings.totalTimeout;
-    for (auto& [name, value] : options.headers) t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+    for (auto& [name, value] : options.headers)
+        t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
 
     CURL* e = t->easy;
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
@@ -203,7 +204,8 @@ void WebClient::pump() {
             else if (code != CURLE_OK)
                 t->request->finish(WebResult::ConnectionError, status, {}, curl_easy_strerror(code));
             else if (status >= 400)
-                t->request->finish(WebResult::ProtocolError, status, std::move(t->body), "HTTP " + std::to_string(status));
+                t->request->finish(WebResult::ProtocolError, status, std::move(t->body),
+                                   "HTTP " + std::to_string(status));
             else
                 t->request->finish(WebResult::Success, status, std::move(t->body), {});
         }
@@ -240,4 +242,4 @@ void WebClient::pump() {
     }
 }
 
-} // namespace engine
+}  // namespace engine

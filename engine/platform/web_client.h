@@ -44,11 +44,11 @@ class Time;
 struct WebClientCore;
 
 struct WebSettings {
-    double connectTimeout = 10.0;   // seconds to establish the connection
-    double totalTimeout = 30.0;     // seconds for the whole request
+    double connectTimeout = 10.0;  // seconds to establish the connection
+    double totalTimeout = 30.0;    // seconds for the whole request
     int maxRedirects = 3;
     size_t maxBodyBytes = size_t(4) << 20;  // a catalogue or a picture: a few MiB at most
-    bool lockstep = true;           // see the top of this file
+    bool lockstep = true;                   // see the top of this file
     // Real seconds a lockstep frame waits for answers: far more than a local
     // server needs, so a slow or loaded machine still answers in the same frame.
     double lockstepWait = 3.0;
@@ -58,8 +58,8 @@ struct WebSettings {
 // Per request; unset values come from the client's settings.
 struct WebRequestOptions {
     std::vector<std::pair<std::string, std::string>> headers;  // e.g. {"Authorization", "Basic ..."}
-    size_t maxBodyBytes = 0;     // 0: the client's
-    double totalTimeout = 0.0;   // 0: the client's
+    size_t maxBodyBytes = 0;                                   // 0: the client's
+    double totalTimeout = 0.0;                                 // 0: the client's
 };
 
 enum class WebResult {
@@ -88,9 +88,7 @@ public:
     const std::string& error() const { return m_error; }
     // The body received (also for a ProtocolError); empty after a connection error.
     std::string_view text() const { return m_body; }
-    std::span<const uint8_t> bytes() const {
-        return {reinterpret_cast<const uint8_t*>(m_body.data()), m_body.size()};
-    }
+    std::span<const uint8_t> bytes() const { return {reinterpret_cast<const uint8_t*>(m_body.data()), m_body.size()}; }
 
     // co_await request->finished(); the routine keeps the request (a local
     // of it), so a routine that ends early, with its object, cancels the
@@ -151,4 +149,4 @@ private:
     std::shared_ptr<WebClientCore> m_core;
 };
 
-} // namespace engine
+}  // namespace engine

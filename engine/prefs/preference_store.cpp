@@ -178,14 +178,17 @@ struct OpenResult {
 
 OpenOutcome classify(int code) {
     switch (code & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return OpenOutcome::InUse;
-    case SQLITE_NOMEM: return OpenOutcome::Fatal;
-    default: return OpenOutcome::Unusable;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return OpenOutcome::InUse;
+        case SQLITE_NOMEM:
+            return OpenOutcome::Fatal;
+        default:
+            return OpenOutcome::Unusable;
     }
 }
 
-} // namespace
+}  // namespace
 
 struct SqlitePreferenceStore::Impl {
     explicit Impl(Log& sink) : log(sink) {}
@@ -225,7 +228,8 @@ struct SqlitePreferenceStore::Impl {
         rc = sqlite3_step(statement.get());
         if (rc == SQLITE_ROW) {
             first = columnString(statement.get(), 0);
-            while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {}
+            while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            }
         }
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
@@ -274,8 +278,9 @@ struct SqlitePreferenceStore::Impl {
         };
         const Entry entries[] = {
             {&get, "SELECT value FROM prefs WHERE key = ?1"},
-            {&set, "INSERT INTO prefs(key, value) VALUES(?1, ?2)"
-                   " ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+            {&set,
+             "INSERT INTO prefs(key, value) VALUES(?1, ?2)"
+             " ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
             {&remove, "DELETE FROM prefs WHERE key = ?1"},
             {&list, "SELECT key, value FROM prefs ORDER BY key"},
         };
@@ -362,21 +367,24 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, Log& log)
 
     OpenResult first = m_impl->open(shown, shown);
     switch (first.outcome) {
-    case OpenOutcome::Ok: return;
-    case OpenOutcome::Fatal: throw std::runtime_error("preferences: cannot open " + shown + ": " + first.reason);
-    case OpenOutcome::InUse: {
-        // Moving a file another process is writing would split its data
-        // between two files; leave it alone and keep this run's settings in
-        // memory instead.
-        log.error("preferences: " + shown + " is in use by another process (" + first.reason +
-                  "); settings changed in this run will not be saved");
-        m_impl->persistent = false;
-        OpenResult memory = m_impl->open(":memory:", shown);
-        if (memory.outcome != OpenOutcome::Ok)
-            throw std::runtime_error("preferences: cannot make an in-memory store: " + memory.reason);
-        return;
-    }
-    case OpenOutcome::Unusable: break;
+        case OpenOutcome::Ok:
+            return;
+        case OpenOutcome::Fatal:
+            throw std::runtime_error("preferences: cannot open " + shown + ": " + first.reason);
+        case OpenOutcome::InUse: {
+            // Moving a file another process is writing would split its data
+            // between two files; leave it alone and keep this run's settings in
+            // memory instead.
+            log.error("preferences: " + shown + " is in use by another process (" + first.reason +
+                      "); settings changed in this run will not be saved");
+            m_impl->persistent = false;
+            OpenResult memory = m_impl->open(":memory:", shown);
+            if (memory.outcome != OpenOutcome::Ok)
+                throw std::runtime_error("preferences: cannot make an in-memory store: " + memory.reason);
+            return;
+        }
+        case OpenOutcome::Unusable:
+            break;
     }
 
     // Nothing there to set aside means the folder itself refuses a new file.
@@ -444,4 +452,4 @@ fs::path defaultDataDir() {
     return ec ? fs::path(".covert-data") : here / ".covert-data";
 }
 
-} // namespace engine
+}  // namespace engine

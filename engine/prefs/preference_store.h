@@ -101,4 +101,4 @@ private:
 // `.covert-data` in the current folder (made absolute when that is known).
 std::filesystem::path defaultDataDir();
 
-} // namespace engine
+}  // namespace engine

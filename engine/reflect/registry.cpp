@@ -32,4 +32,4 @@ const StaticField* TypeRegistry::findStatic(std::string_view qualifiedName) cons
     return nullptr;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -50,4 +50,4 @@ private:
     std::vector<StaticField> m_statics;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -27,8 +27,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <tuple>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -53,8 +53,23 @@ class TypeRegistry;
 // --- 1. Value descriptions ----------------------------------------------------
 
 enum class ValueKind {
-    Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Color, Enum,
-    ObjectRef, ComponentRef, Sprite, AudioClip, Record, Array, Event,
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Vec4,
+    Quat,
+    Color,
+    Enum,
+    ObjectRef,
+    ComponentRef,
+    Sprite,
+    AudioClip,
+    Record,
+    Array,
+    Event,
 };
 
 // A problem found while writing a value; `field` is the dotted path below
@@ -170,7 +185,7 @@ public:
     std::type_index cppType = typeid(void);
     const ComponentType* base = nullptr;
     std::function<std::unique_ptr<Component>()> create;  // null for abstract types
-    void* (*self)(Component& component) = nullptr;          // the component as its own type
+    void* (*self)(Component& component) = nullptr;       // the component as its own type
     bool (*isInstance)(const Component& component) = nullptr;
     std::vector<FieldDesc> fields;  // base fields first
     std::vector<OpDesc> ops;        // base operations first
@@ -223,7 +238,7 @@ FieldDesc makeField(std::string name, M C::*member) {
     auto holder = std::make_shared<M C::*>(member);
     f.member = holder;
     f.address = [](void* owner, const void* mp) -> void* {
-        auto p = *static_cast<M C::* const*>(mp);
+        auto p = *static_cast<M C::*const*>(mp);
         return &(static_cast<Owner*>(owner)->*p);
     };
     return f;
@@ -286,7 +301,7 @@ ParamKind paramKindOf();
 template <class A>
 std::remove_cvref_t<A> convertArg(const OpArg& arg);
 
-} // namespace detail
+}  // namespace detail
 
 template <class T>
 class RecordBuilder : public detail::FieldsBuilder<T, RecordBuilder<T>> {
@@ -344,13 +359,19 @@ public:
             T& obj = static_cast<T&>(self);
             OpResult result;
             auto call = [&]() -> decltype(auto) {
-                if constexpr (sizeof...(A) == 0) return (obj.*fn)();
-                else return (obj.*fn)(detail::convertArg<A...>(arg));
+                if constexpr (sizeof...(A) == 0)
+                    return (obj.*fn)();
+                else
+                    return (obj.*fn)(detail::convertArg<A...>(arg));
             };
-            if constexpr (std::is_void_v<R>) call();
-            else if constexpr (std::is_same_v<R, Routine>) result.routine = call();
-            else if constexpr (std::is_constructible_v<Json, R>) result.value = Json(call());
-            else call();
+            if constexpr (std::is_void_v<R>)
+                call();
+            else if constexpr (std::is_same_v<R, Routine>)
+                result.routine = call();
+            else if constexpr (std::is_constructible_v<Json, R>)
+                result.value = Json(call());
+            else
+                call();
             return result;
         };
         m_type.ops.push_back(std::move(d));
@@ -388,11 +409,16 @@ const TypeDesc& eventDesc();
 template <class A>
 ParamKind paramKindOf() {
     using Arg = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<Arg, bool>) return ParamKind::Bool;
-    else if constexpr (std::is_same_v<Arg, int> || std::is_enum_v<Arg>) return ParamKind::Int;
-    else if constexpr (std::is_same_v<Arg, float>) return ParamKind::Float;
-    else if constexpr (std::is_same_v<Arg, std::string>) return ParamKind::String;
-    else if constexpr (std::is_same_v<Arg, SceneObject*>) return ParamKind::Object;
+    if constexpr (std::is_same_v<Arg, bool>)
+        return ParamKind::Bool;
+    else if constexpr (std::is_same_v<Arg, int> || std::is_enum_v<Arg>)
+        return ParamKind::Int;
+    else if constexpr (std::is_same_v<Arg, float>)
+        return ParamKind::Float;
+    else if constexpr (std::is_same_v<Arg, std::string>)
+        return ParamKind::String;
+    else if constexpr (std::is_same_v<Arg, SceneObject*>)
+        return ParamKind::Object;
     else if constexpr (std::is_pointer_v<Arg>) {
         static_assert(std::is_base_of_v<Component, std::remove_pointer_t<Arg>>, "pointer arguments name components");
         return ParamKind::Component;
@@ -404,41 +430,65 @@ ParamKind paramKindOf() {
 template <class A>
 std::remove_cvref_t<A> convertArg(const OpArg& arg) {
     using Arg = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<Arg, bool>) return arg.value.is_boolean() ? arg.value.get<bool>() : false;
-    else if constexpr (std::is_same_v<Arg, int>) return arg.value.is_number() ? arg.value.get<int>() : 0;
-    else if constexpr (std::is_enum_v<Arg>) return Arg(arg.value.is_number() ? arg.value.get<int>() : 0);
-    else if constexpr (std::is_same_v<Arg, float>) return arg.value.is_number() ? arg.value.get<float>() : 0.0f;
-    else if constexpr (std::is_same_v<Arg, std::string>) return arg.value.is_string() ? arg.value.get<std::string>() : std::string();
-    else if constexpr (std::is_same_v<Arg, SceneObject*>) return arg.object;
-    else return arg.component ? dynamic_cast<Arg>(arg.component) : nullptr;
+    if constexpr (std::is_same_v<Arg, bool>)
+        return arg.value.is_boolean() ? arg.value.get<bool>() : false;
+    else if constexpr (std::is_same_v<Arg, int>)
+        return arg.value.is_number() ? arg.value.get<int>() : 0;
+    else if constexpr (std::is_enum_v<Arg>)
+        return Arg(arg.value.is_number() ? arg.value.get<int>() : 0);
+    else if constexpr (std::is_same_v<Arg, float>)
+        return arg.value.is_number() ? arg.value.get<float>() : 0.0f;
+    else if constexpr (std::is_same_v<Arg, std::string>)
+        return arg.value.is_string() ? arg.value.get<std::string>() : std::string();
+    else if constexpr (std::is_same_v<Arg, SceneObject*>)
+        return arg.object;
+    else
+        return arg.component ? dynamic_cast<Arg>(arg.component) : nullptr;
 }
 
 template <class T>
-concept HasRecordReflect = requires(RecordBuilder<T>& b) { T::reflect(b); };
+concept HasRecordReflect = requires(RecordBuilder<T>& b) {
+    T::reflect(b);
+};
 
 template <class T>
-concept HasTypeReflect = requires(TypeBuilder<T>& b) { T::reflect(b); };
+concept HasTypeReflect = requires(TypeBuilder<T>& b) {
+    T::reflect(b);
+};
 
 std::string prettyTypeName(const std::type_info& info);
 
-} // namespace detail
+}  // namespace detail
 
 template <class T>
 const TypeDesc& typeDescOf() {
     using detail::builtinDesc;
-    if constexpr (std::is_same_v<T, bool>) return builtinDesc(ValueKind::Bool);
-    else if constexpr (std::is_same_v<T, int>) return builtinDesc(ValueKind::Int);
-    else if constexpr (std::is_same_v<T, float>) return builtinDesc(ValueKind::Float);
-    else if constexpr (std::is_same_v<T, std::string>) return builtinDesc(ValueKind::String);
-    else if constexpr (std::is_same_v<T, Vec2>) return builtinDesc(ValueKind::Vec2);
-    else if constexpr (std::is_same_v<T, Vec3>) return builtinDesc(ValueKind::Vec3);
-    else if constexpr (std::is_same_v<T, Vec4>) return builtinDesc(ValueKind::Vec4);
-    else if constexpr (std::is_same_v<T, Quat>) return builtinDesc(ValueKind::Quat);
-    else if constexpr (std::is_same_v<T, Color>) return builtinDesc(ValueKind::Color);
-    else if constexpr (std::is_same_v<T, Sprite>) return builtinDesc(ValueKind::Sprite);
-    else if constexpr (std::is_same_v<T, AudioClip>) return builtinDesc(ValueKind::AudioClip);
-    else if constexpr (std::is_same_v<T, SceneEvent>) return detail::eventDesc();
-    else if constexpr (std::is_same_v<T, Ref<SceneObject>>) return builtinDesc(ValueKind::ObjectRef);
+    if constexpr (std::is_same_v<T, bool>)
+        return builtinDesc(ValueKind::Bool);
+    else if constexpr (std::is_same_v<T, int>)
+        return builtinDesc(ValueKind::Int);
+    else if constexpr (std::is_same_v<T, float>)
+        return builtinDesc(ValueKind::Float);
+    else if constexpr (std::is_same_v<T, std::string>)
+        return builtinDesc(ValueKind::String);
+    else if constexpr (std::is_same_v<T, Vec2>)
+        return builtinDesc(ValueKind::Vec2);
+    else if constexpr (std::is_same_v<T, Vec3>)
+        return builtinDesc(ValueKind::Vec3);
+    else if constexpr (std::is_same_v<T, Vec4>)
+        return builtinDesc(ValueKind::Vec4);
+    else if constexpr (std::is_same_v<T, Quat>)
+        return builtinDesc(ValueKind::Quat);
+    else if constexpr (std::is_same_v<T, Color>)
+        return builtinDesc(ValueKind::Color);
+    else if constexpr (std::is_same_v<T, Sprite>)
+        return builtinDesc(ValueKind::Sprite);
+    else if constexpr (std::is_same_v<T, AudioClip>)
+        return builtinDesc(ValueKind::AudioClip);
+    else if constexpr (std::is_same_v<T, SceneEvent>)
+        return detail::eventDesc();
+    else if constexpr (std::is_same_v<T, Ref<SceneObject>>)
+        return builtinDesc(ValueKind::ObjectRef);
     else if constexpr (detail::IsRef<T>::value) {
         using Target = typename detail::IsRef<T>::Target;
         static_assert(std::is_base_of_v<Component, Target>, "Ref fields name a SceneObject or a component type");
@@ -466,7 +516,8 @@ const TypeDesc& typeDescOf() {
         return desc;
     } else if constexpr (detail::IsVector<T>::value) {
         using E = typename T::value_type;
-        static_assert(!std::is_same_v<E, bool>, "use std::vector<int> for flags; vector<bool> has no element addresses");
+        static_assert(!std::is_same_v<E, bool>,
+                      "use std::vector<int> for flags; vector<bool> has no element addresses");
         static const TypeDesc desc = [] {
             TypeDesc d;
             d.kind = ValueKind::Array;
@@ -489,8 +540,9 @@ const TypeDesc& typeDescOf() {
         }();
         return desc;
     } else {
-        static_assert(sizeof(T) == 0, "this type cannot be a reflected field: give it a static reflect(RecordBuilder<T>&)");
+        static_assert(sizeof(T) == 0,
+                      "this type cannot be a reflected field: give it a static reflect(RecordBuilder<T>&)");
     }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -48,4 +48,4 @@ void Behaviour::stopAllRoutines() {
 
 void Behaviour::reflect(TypeBuilder<Behaviour>& t) { t.name("Behaviour").base<Component>(); }
 
-} // namespace engine
+}  // namespace engine

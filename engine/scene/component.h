@@ -145,8 +145,10 @@ const ComponentType& componentType() {
             t.create = [] { return std::unique_ptr<Component>(new T()); };
         t.self = [](Component& c) -> void* { return static_cast<T*>(&c); };
         t.isInstance = [](const Component& c) {
-            if constexpr (std::is_same_v<T, Component>) return ((void)c, true);
-            else return dynamic_cast<const T*>(&c) != nullptr;
+            if constexpr (std::is_same_v<T, Component>)
+                return ((void)c, true);
+            else
+                return dynamic_cast<const T*>(&c) != nullptr;
         };
         t.lifecycle.update = !std::is_same_v<decltype(&T::update), decltype(&Component::update)>;
         t.lifecycle.fixedUpdate = !std::is_same_v<decltype(&T::fixedUpdate), decltype(&Component::fixedUpdate)>;
@@ -175,4 +177,4 @@ const ComponentType& componentType() {
     return type;
 }
 
-} // namespace engine
+}  // namespace engine

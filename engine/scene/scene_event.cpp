@@ -59,4 +59,4 @@ void SceneEvent::removeListener(int id) {
     std::erase_if(m_listeners, [id](const auto& p) { return p.first == id; });
 }
 
-} // namespace engine
+}  // namespace engine

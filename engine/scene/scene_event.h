@@ -23,8 +23,8 @@ struct BoundCall {
     Ref<SceneObject> target;
     const ComponentType* component = nullptr;
     const OpDesc* op = nullptr;
-    Json argument;          // scalar arguments
-    RefBase objectArgument; // object and component arguments
+    Json argument;           // scalar arguments
+    RefBase objectArgument;  // object and component arguments
 };
 
 class SceneEvent {
@@ -57,4 +57,4 @@ private:
     int m_nextId = 1;
 };
 
-} // namespace engine
+}  // namespace engine

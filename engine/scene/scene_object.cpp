@@ -70,13 +70,17 @@ Vec3 Transform::lossyScale() const {
 }
 
 void Transform::setPosition(const Vec3& p) {
-    if (SceneObject* parent = m_owner->m_parent) setLocalPosition(parent->m_transform.inverseTransformPoint(p));
-    else setLocalPosition(p);
+    if (SceneObject* parent = m_owner->m_parent)
+        setLocalPosition(parent->m_transform.inverseTransformPoint(p));
+    else
+        setLocalPosition(p);
 }
 
 void Transform::setRotation(const Quat& q) {
-    if (SceneObject* parent = m_owner->m_parent) setLocalRotation(glm::inverse(parent->m_transform.rotation()) * q);
-    else setLocalRotation(q);
+    if (SceneObject* parent = m_owner->m_parent)
+        setLocalRotation(glm::inverse(parent->m_transform.rotation()) * q);
+    else
+        setLocalRotation(q);
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -181,4 +185,4 @@ Component* SceneObject::getComponent(const ComponentType& type) const {
     return nullptr;
 }
 
-} // namespace engine
+}  // namespace engine

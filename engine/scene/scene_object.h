@@ -190,4 +190,4 @@ private:
     Transform m_transform;
 };
 
-} // namespace engine
+}  // namespace engine

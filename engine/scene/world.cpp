@@ -21,7 +21,7 @@ const TypeRegistry& emptyRegistry() {
     return registry;
 }
 
-} // namespace
+}  // namespace
 
 // --- DispatchList --------------------------------------------------------------
 
@@ -54,7 +54,10 @@ void World::DispatchList::compact(int Component::*indexMember) {
 // --- Construction ---------------------------------------------------------------
 
 World::World(const WorldOptions& options)
-    : m_log(options.log), m_types(options.types), m_assets(options.assets), m_prefs(options.prefs),
+    : m_log(options.log),
+      m_types(options.types),
+      m_assets(options.assets),
+      m_prefs(options.prefs),
       m_random(options.seed) {
     COVERT_ASSERT(m_log != nullptr, "a world needs a log");
     if (!m_prefs) {
@@ -96,8 +99,10 @@ SceneObject& World::attach(std::unique_ptr<SceneObject> object, SceneObject* par
     SceneObject& o = *object;
     COVERT_ASSERT(!o.m_attached, "attach() takes a detached object");
     o.m_parent = parent;
-    if (parent) parent->m_children.push_back(std::move(object));
-    else m_roots.push_back(std::move(object));
+    if (parent)
+        parent->m_children.push_back(std::move(object));
+    else
+        m_roots.push_back(std::move(object));
     // Mark the whole subtree attached, then run the lifecycle.
     std::function<void(SceneObject&)> mark = [&](SceneObject& s) {
         s.m_attached = true;
@@ -127,8 +132,8 @@ void SceneObject::setParent(SceneObject* newParent, bool worldPositionStays) {
     if (worldPositionStays) {
         m_transform.setPositionAndRotation(p, r);
         Vec3 ps = newParent ? newParent->m_transform.lossyScale() : Vec3(1);
-        m_transform.setLocalScale(Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
-                                       ps.z != 0 ? s.z / ps.z : s.z));
+        m_transform.setLocalScale(
+            Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z));
     } else {
         m_transform.markDirty();
     }
@@ -157,7 +162,7 @@ void guarded(Log& log, Component& c, const char* what, F&& f) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void World::activate(SceneObject& object, bool parentActive) {
     bool now = parentActive && object.m_activeSelf;
@@ -170,8 +175,7 @@ void World::activate(SceneObject& object, bool parentActive) {
     }
     // Children follow what this object is now, which a callback may have
     // changed again.
-    for (size_t i = 0; i < object.m_children.size(); ++i)
-        activate(*object.m_children[i], object.m_activeInHierarchy);
+    for (size_t i = 0; i < object.m_children.size(); ++i) activate(*object.m_children[i], object.m_activeInHierarchy);
 }
 
 void World::runLifecycleOnActivate(SceneObject& object) {
@@ -288,7 +292,7 @@ void markDoomed(SceneObject& object, const std::function<void(SceneObject&, bool
     for (auto& child : object.children()) markDoomed(*child, set);
 }
 
-} // namespace
+}  // namespace
 
 void World::destroyNow(SceneObject& object) {
     markDoomed(object, [](SceneObject& o, bool v) { o.m_destroyRequested = v; });
@@ -605,4 +609,4 @@ void World::endOfFrame() {
     m_input.endFrame();
 }
 
-} // namespace engine
+}  // namespace engine

@@ -50,10 +50,10 @@ public:
 };
 
 struct WorldOptions {
-    Log* log = nullptr;                  // required
-    const TypeRegistry* types = nullptr; // required for scene files and scripts
-    Assets* assets = nullptr;            // null: no scene files or templates
-    PreferenceStore* prefs = nullptr;    // null: an in-memory store
+    Log* log = nullptr;                   // required
+    const TypeRegistry* types = nullptr;  // required for scene files and scripts
+    Assets* assets = nullptr;             // null: no scene files or templates
+    PreferenceStore* prefs = nullptr;     // null: an in-memory store
     uint64_t seed = Random::kDefaultSeed;
 };
 
@@ -265,4 +265,4 @@ private:
     int m_nextListenerId = 1;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -9,7 +9,7 @@ namespace {
 // 1 s wait at 60 frames a second would sometimes take 61 frames.
 constexpr double kWakeSlack = 1e-6;
 
-} // namespace
+}  // namespace
 
 // --- Routine ---------------------------------------------------------------
 
@@ -209,13 +209,20 @@ void RoutineScheduler::finish(uint32_t index) {
     {
         Slot& slot = m_slots[index];
         switch (slot.wait) {
-        case WaitKind::GameTime: ++m_gameStale; break;
-        case WaitKind::RealTime: ++m_realStale; break;
-        default: break;
+            case WaitKind::GameTime:
+                ++m_gameStale;
+                break;
+            case WaitKind::RealTime:
+                ++m_realStale;
+                break;
+            default:
+                break;
         }
         // Unlink from the owner's list.
-        if (slot.prev != 0) m_slots[slot.prev].next = slot.next;
-        else if (slot.ownerList) *slot.ownerList = slot.next;
+        if (slot.prev != 0)
+            m_slots[slot.prev].next = slot.next;
+        else if (slot.ownerList)
+            *slot.ownerList = slot.next;
         if (slot.next != 0) m_slots[slot.next].prev = slot.prev;
         slot.handle = {};
         slot.ownerList = nullptr;
@@ -295,10 +302,12 @@ void RoutineScheduler::resumeDue() {
                     ready = true;  // let the routine see its own failure
                 }
             }
-            if (ready) resume(entry.slot);
-            else m_conditions.push_back(std::move(entry));
+            if (ready)
+                resume(entry.slot);
+            else
+                m_conditions.push_back(std::move(entry));
         }
     }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -218,9 +218,7 @@ private:
         uint64_t sequence;
         uint32_t slot;
         uint32_t generation;
-        bool operator>(const TimedEntry& o) const {
-            return wake != o.wake ? wake > o.wake : sequence > o.sequence;
-        }
+        bool operator>(const TimedEntry& o) const { return wake != o.wake ? wake > o.wake : sequence > o.sequence; }
     };
     using TimedQueue = std::priority_queue<TimedEntry, std::vector<TimedEntry>, std::greater<TimedEntry>>;
 
@@ -255,4 +253,4 @@ private:
     Describer m_describer;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -44,4 +44,4 @@ private:
     bool m_inFixedStep = false;
 };
 
-} // namespace engine
+}  // namespace engine

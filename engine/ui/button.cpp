@@ -10,4 +10,4 @@ void Button::reflect(TypeBuilder<Button>& t) {
     t.name("Button").base<Selectable>().field("onClick", &Button::onClick).op("click", &Button::click);
 }
 
-} // namespace engine
+}  // namespace engine

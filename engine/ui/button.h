@@ -18,4 +18,4 @@ public:
     static void reflect(TypeBuilder<Button>& t);
 };
 
-} // namespace engine
+}  // namespace engine

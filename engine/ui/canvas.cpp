@@ -27,4 +27,4 @@ void Canvas::reflect(TypeBuilder<Canvas>& t) {
         .field("scaleFactor", &Canvas::scaleFactor);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -42,4 +42,4 @@ struct EnumNames<Canvas::ScaleMode> {
     }
 };
 
-} // namespace engine
+}  // namespace engine

@@ -12,4 +12,4 @@ void EventTrigger::reflect(TypeBuilder<EventTrigger>& t) {
         .field("onPointerClick", &EventTrigger::onPointerClick);
 }
 
-} // namespace engine
+}  // namespace engine

@@ -21,4 +21,4 @@ public:
     static void reflect(TypeBuilder<EventTrigger>& t);
 };
 
-} // namespace engine
+}  // namespace engine

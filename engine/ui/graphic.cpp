@@ -11,4 +11,4 @@ void Graphic::reflect(TypeBuilder<Graphic>& t) {
     t.name("Graphic").base<Component>().field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
 }
 
-} // namespace engine
+}  // namespace engine

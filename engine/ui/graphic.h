@@ -25,4 +25,4 @@ protected:
     Graphic() = default;
 };
 
-} // namespace engine
+}  // namespace engine

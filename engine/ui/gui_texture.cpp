@@ -23,4 +23,4 @@ void GUITexture::reflect(TypeBuilder<GUITexture>& t) {
         .field("pixelInset", &GUITexture::pixelInset);
 }
 
-} // namespace engine
+}  // namespace engine

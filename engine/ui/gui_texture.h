@@ -26,4 +26,4 @@ public:
     static void reflect(TypeBuilder<GUITexture>& t);
 };
 
-} // namespace engine
+}  // namespace engine

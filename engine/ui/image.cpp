@@ -32,4 +32,4 @@ void RawImage::reflect(TypeBuilder<RawImage>& t) {
     t.name("RawImage").base<Graphic>().field("texture", &RawImage::texture).field("uvRect", &RawImage::uvRect);
 }
 
-} // namespace engine
+}  // namespace engine

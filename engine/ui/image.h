@@ -62,4 +62,4 @@ struct EnumNames<Image::FillMethod> {
     }
 };
 
-} // namespace engine
+}  // namespace engine

@@ -8,4 +8,4 @@ void Mask::reflect(TypeBuilder<Mask>& t) {
     t.name("Mask").base<Component>().field("showMaskGraphic", &Mask::showMaskGraphic);
 }
 
-} // namespace engine
+}  // namespace engine

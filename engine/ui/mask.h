@@ -18,4 +18,4 @@ public:
     static void reflect(TypeBuilder<Mask>& t);
 };
 
-} // namespace engine
+}  // namespace engine

@@ -26,4 +26,4 @@ struct PointerEvent {
     Ref<SceneObject> pointerDrag;   // the object receiving the drag, if any
 };
 
-} // namespace engine
+}  // namespace engine

@@ -85,4 +85,4 @@ UiSpace uiSpaceOf(const SceneObject& object, const Screen& screen) {
     return space;
 }
 
-} // namespace engine
+}  // namespace engine

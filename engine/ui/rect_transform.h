@@ -62,4 +62,4 @@ UiSpace childSpace(const UiSpace& parent, const RectTransform* rectTransform, Ve
 // canvas lays out against the whole screen at one unit per pixel.
 UiSpace uiSpaceOf(const SceneObject& object, const Screen& screen);
 
-} // namespace engine
+}  // namespace engine

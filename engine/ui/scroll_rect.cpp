@@ -41,7 +41,7 @@ float smoothDamp(float current, float target, float& velocity, float smoothTime,
     return result;
 }
 
-} // namespace
+}  // namespace
 
 bool ScrollRect::frame(Frame& out) const {
     RectTransform* c = content.get();
@@ -208,4 +208,4 @@ void ScrollRect::reflect(TypeBuilder<ScrollRect>& t) {
         .op("stopMovement", &ScrollRect::stopMovement);
 }
 
-} // namespace engine
+}  // namespace engine

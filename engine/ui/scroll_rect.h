@@ -91,4 +91,4 @@ struct EnumNames<ScrollRect::MovementType> {
     }
 };
 
-} // namespace engine
+}  // namespace engine

@@ -56,4 +56,4 @@ void Selectable::reflect(TypeBuilder<Selectable>& t) {
         .field("fadeDuration", &Selectable::fadeDuration);
 }
 
-} // namespace engine
+}  // namespace engine

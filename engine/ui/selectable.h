@@ -52,4 +52,4 @@ struct EnumNames<Selectable::Transition> {
     static std::vector<std::pair<std::string, int>> names() { return {{"None", 0}, {"ColorTint", 1}}; }
 };
 
-} // namespace engine
+}  // namespace engine

@@ -18,7 +18,7 @@ bool reversed(Slider::Direction d) {
     return d == Slider::Direction::RightToLeft || d == Slider::Direction::TopToBottom;
 }
 
-} // namespace
+}  // namespace
 
 void Slider::setMinValue(float v) {
     m_minValue = v;
@@ -103,4 +103,4 @@ void Slider::reflect(TypeBuilder<Slider>& t) {
         .op("setValue", &Slider::setValue);
 }
 
-} // namespace engine
+}  // namespace engine

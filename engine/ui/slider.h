@@ -70,4 +70,4 @@ struct EnumNames<Slider::Direction> {
     }
 };
 
-} // namespace engine
+}  // namespace engine

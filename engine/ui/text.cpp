@@ -12,4 +12,4 @@ void Text::reflect(TypeBuilder<Text>& t) {
         .field("bold", &Text::bold);
 }
 
-} // namespace engine
+}  // namespace engine

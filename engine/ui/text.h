@@ -40,4 +40,4 @@ public:
     static void reflect(TypeBuilder<Text>& t);
 };
 
-} // namespace engine
+}  // namespace engine

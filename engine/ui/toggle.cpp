@@ -24,4 +24,4 @@ void Toggle::reflect(TypeBuilder<Toggle>& t) {
         .op("setIsOn", &Toggle::setIsOn);
 }
 
-} // namespace engine
+}  // namespace engine

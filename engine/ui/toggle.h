@@ -30,4 +30,4 @@ private:
     bool m_isOn = true;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -121,9 +121,9 @@ std::vector<UiDrawItem> collect(World& world, bool keepHidden) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<UiDrawItem> collectUiDrawList(World& world) { return collect(world, false); }
 std::vector<UiDrawItem> collectUiHitList(World& world) { return collect(world, true); }
 
-} // namespace engine
+}  // namespace engine

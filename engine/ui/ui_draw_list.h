@@ -51,4 +51,4 @@ std::vector<UiDrawItem> collectUiDrawList(World& world);
 // (visible == false); the event system hit-tests this list from the top.
 std::vector<UiDrawItem> collectUiHitList(World& world);
 
-} // namespace engine
+}  // namespace engine

@@ -93,7 +93,7 @@ void sendDrag(SceneObject& object, DragPhase phase, const PointerEvent& e) {
     });
 }
 
-} // namespace
+}  // namespace
 
 UiEventSystem& UiEventSystem::of(World& world) {
     if (UiEventSystem* s = world.system<UiEventSystem>()) return *s;
@@ -280,4 +280,4 @@ void UiEventSystem::beforeUpdate(World&) {
     for (int id : gone) m_pointers.erase(id);
 }
 
-} // namespace engine
+}  // namespace engine

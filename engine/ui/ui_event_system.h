@@ -95,4 +95,4 @@ private:
     std::map<int, Pointer> m_pointers;  // nodes stay put while callbacks run
 };
 
-} // namespace engine
+}  // namespace engine

@@ -51,4 +51,4 @@ struct UiSpace {
     }
 };
 
-} // namespace engine
+}  // namespace engine

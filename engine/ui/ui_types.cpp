@@ -23,4 +23,4 @@ void registerUiTypes(TypeRegistry& registry) {
     registry.add<EventTrigger>();
 }
 
-} // namespace engine
+}  // namespace engine

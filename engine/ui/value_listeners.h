@@ -37,4 +37,4 @@ private:
     int m_nextId = 1;
 };
 
-} // namespace engine
+}  // namespace engine

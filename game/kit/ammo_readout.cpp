@@ -23,4 +23,4 @@ void AmmoReadout::reflect(engine::TypeBuilder<AmmoReadout>& t) {
         .field("BulletText", &AmmoReadout::BulletText);
 }
 
-} // namespace game
+}  // namespace game

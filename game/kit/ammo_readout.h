@@ -23,4 +23,4 @@ public:
     static void reflect(engine::TypeBuilder<AmmoReadout>& t);
 };
 
-} // namespace game
+}  // namespace game

@@ -27,4 +27,4 @@ void CameraControl::reflect(engine::TypeBuilder<CameraControl>& t) {
         .field("thirdPersonOffset", &CameraControl::thirdPersonOffset);
 }
 
-} // namespace game
+}  // namespace game

@@ -25,4 +25,4 @@ public:
     static void reflect(engine::TypeBuilder<CameraControl>& t);
 };
 
-} // namespace game
+}  // namespace game

@@ -91,4 +91,4 @@ void FirstPersonPlayer::reflect(engine::TypeBuilder<FirstPersonPlayer>& t) {
         .op("Drown", &FirstPersonPlayer::Drown);
 }
 
-} // namespace game
+}  // namespace game

@@ -24,7 +24,7 @@
 namespace engine {
 class Camera;
 class GUITexture;
-} // namespace engine
+}  // namespace engine
 
 namespace game {
 
@@ -63,4 +63,4 @@ private:
     bool castUseRay();
 };
 
-} // namespace game
+}  // namespace game

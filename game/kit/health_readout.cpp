@@ -24,4 +24,4 @@ void HealthReadout::reflect(engine::TypeBuilder<HealthReadout>& t) {
         .field("HealthText", &HealthReadout::HealthText);
 }
 
-} // namespace game
+}  // namespace game

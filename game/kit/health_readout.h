@@ -8,7 +8,7 @@
 namespace engine {
 class Image;
 class Text;
-} // namespace engine
+}  // namespace engine
 
 namespace game {
 
@@ -25,4 +25,4 @@ public:
     static void reflect(engine::TypeBuilder<HealthReadout>& t);
 };
 
-} // namespace game
+}  // namespace game

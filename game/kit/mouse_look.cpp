@@ -28,4 +28,4 @@ void MouseLook::reflect(engine::TypeBuilder<MouseLook>& t) {
         .field("pitch", &MouseLook::pitch);
 }
 
-} // namespace game
+}  // namespace game

@@ -22,4 +22,4 @@ public:
     static void reflect(engine::TypeBuilder<MouseLook>& t);
 };
 
-} // namespace game
+}  // namespace game

@@ -24,4 +24,4 @@ void NpcDamage::reflect(engine::TypeBuilder<NpcDamage>& t) {
         .op("ApplyDamage", &NpcDamage::ApplyDamage);
 }
 
-} // namespace game
+}  // namespace game

@@ -23,4 +23,4 @@ public:
     static void reflect(engine::TypeBuilder<NpcDamage>& t);
 };
 
-} // namespace game
+}  // namespace game

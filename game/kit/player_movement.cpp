@@ -19,7 +19,8 @@ void PlayerMovement::update() {
         engine::Vec3 right = transform().right();
         forward.y = right.y = 0;
         walk = (engine::math::normalizeSafe(right) * input.axis("Horizontal") +
-                engine::math::normalizeSafe(forward) * input.axis("Vertical")) * speed;
+                engine::math::normalizeSafe(forward) * input.axis("Vertical")) *
+               speed;
     }
     controller->SimpleMove(walk);
 }
@@ -28,4 +29,4 @@ void PlayerMovement::reflect(engine::TypeBuilder<PlayerMovement>& t) {
     t.name("PlayerMovement").base<engine::Component>().field("speed", &PlayerMovement::speed);
 }
 
-} // namespace game
+}  // namespace game

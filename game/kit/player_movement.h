@@ -17,4 +17,4 @@ public:
     static void reflect(engine::TypeBuilder<PlayerMovement>& t);
 };
 
-} // namespace game
+}  // namespace game

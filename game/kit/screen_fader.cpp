@@ -31,4 +31,4 @@ void ScreenFader::reflect(engine::TypeBuilder<ScreenFader>& t) {
         .op("Fade", &ScreenFader::Fade);
 }
 
-} // namespace game
+}  // namespace game

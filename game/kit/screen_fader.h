@@ -36,4 +36,4 @@ private:
     void applyToImage();
 };
 
-} // namespace game
+}  // namespace game

@@ -72,4 +72,4 @@ void Weapon::reflect(engine::TypeBuilder<Weapon>& t) {
         .op("Reload", &Weapon::Reload);
 }
 
-} // namespace game
+}  // namespace game

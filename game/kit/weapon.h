@@ -45,4 +45,4 @@ private:
     double m_nextShot = 0;
 };
 
-} // namespace game
+}  // namespace game

@@ -35,4 +35,4 @@ void WeaponHolder::reflect(engine::TypeBuilder<WeaponHolder>& t) {
         .op("SelectWeapon", &WeaponHolder::SelectWeapon);
 }
 
-} // namespace game
+}  // namespace game

@@ -31,4 +31,4 @@ public:
     static void reflect(engine::TypeBuilder<WeaponHolder>& t);
 };
 
-} // namespace game
+}  // namespace game

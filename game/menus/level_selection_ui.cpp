@@ -30,4 +30,4 @@ void LevelSelectionUI::reflect(engine::TypeBuilder<LevelSelectionUI>& t) {
         .op("Level10", &LevelSelectionUI::Level10);
 }
 
-} // namespace game
+}  // namespace game

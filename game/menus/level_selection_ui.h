@@ -29,4 +29,4 @@ private:
     void play(int level);
 };
 
-} // namespace game
+}  // namespace game

@@ -17,4 +17,4 @@ void MainMenuUIControl::reflect(engine::TypeBuilder<MainMenuUIControl>& t) {
         .op("PlayButtonPressed", &MainMenuUIControl::PlayButtonPressed);
 }
 
-} // namespace game
+}  // namespace game

@@ -19,4 +19,4 @@ public:
     static void reflect(engine::TypeBuilder<MainMenuUIControl>& t);
 };
 
-} // namespace game
+}  // namespace game

@@ -15,4 +15,4 @@ engine::Routine SplashScene::LoadMainMenu() {
     world().loadScene("MainMenu");
 }
 
-} // namespace game
+}  // namespace game

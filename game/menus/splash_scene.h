@@ -17,4 +17,4 @@ private:
     engine::Routine LoadMainMenu();
 };
 
-} // namespace game
+}  // namespace game

@@ -73,4 +73,4 @@ T* resolve(engine::World& world, engine::Ref<T>& instance, bool& instantiated, c
     return instance.get();
 }
 
-} // namespace game::singleton
+}  // namespace game::singleton

@@ -12,4 +12,4 @@ void ServicePanel::reflect(engine::TypeBuilder<ServicePanel>& t) {
     t.name("ServicePanel").base<engine::Behaviour>().op("Open", &ServicePanel::Open).op("Close", &ServicePanel::Close);
 }
 
-} // namespace game
+}  // namespace game

@@ -15,4 +15,4 @@ public:
     static void reflect(engine::TypeBuilder<ServicePanel>& t);
 };
 
-} // namespace game
+}  // namespace game

@@ -40,4 +40,4 @@ void resetServiceStatics() {
     HouseAdData::RestoreDefaults();
 }
 
-} // namespace game
+}  // namespace game

@@ -14,4 +14,4 @@ void registerServiceTypes(engine::TypeRegistry& registry);
 // default (tests that run several worlds in one process).
 void resetServiceStatics();
 
-} // namespace game
+}  // namespace game

@@ -33,4 +33,4 @@ void ServicesStartup::reflect(engine::TypeBuilder<ServicesStartup>& t) {
     t.name("ServicesStartup").base<engine::Behaviour>();
 }
 
-} // namespace game
+}  // namespace game

@@ -17,4 +17,4 @@ public:
     static void reflect(engine::TypeBuilder<ServicesStartup>& t);
 };
 
-} // namespace game
+}  // namespace game

@@ -37,4 +37,4 @@ void PlayerPrf::start() {
     }
 }
 
-} // namespace game
+}  // namespace game

@@ -28,4 +28,4 @@ public:
     static void reflect(engine::TypeBuilder<PlayerPrf>& t) { t.name("PlayerPrf").base<engine::Behaviour>(); }
 };
 
-} // namespace game
+}  // namespace game

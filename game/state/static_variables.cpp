@@ -121,7 +121,7 @@ void StaticVariables::RestoreDefaults() {
 namespace {
 // After every definition above in this file, so the strings exist first.
 const bool kDefaultsRestored = (StaticVariables::RestoreDefaults(), true);
-} // namespace
+}  // namespace
 
 void StaticVariables::Reset(engine::Time& time) {
     DetectedInLaserBeam = false;
@@ -221,4 +221,4 @@ void StaticVariables::registerStatics(engine::TypeRegistry& r) {
     r.addStatic(c, "PickedPickUps", &PickedPickUps);
 }
 
-} // namespace game
+}  // namespace game

@@ -15,7 +15,7 @@ namespace engine {
 class SceneObject;
 class Time;
 class TypeRegistry;
-} // namespace engine
+}  // namespace engine
 
 namespace game {
 
@@ -100,4 +100,4 @@ public:
     static void registerStatics(engine::TypeRegistry& registry);
 };
 
-} // namespace game
+}  // namespace game

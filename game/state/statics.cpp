@@ -35,7 +35,7 @@ void Statics::RestoreDefaults() {
 
 namespace {
 const bool kDefaultsRestored = (Statics::RestoreDefaults(), true);
-} // namespace
+}  // namespace
 
 void Statics::registerStatics(engine::TypeRegistry& r) {
     (void)kDefaultsRestored;
@@ -57,4 +57,4 @@ void Statics::registerStatics(engine::TypeRegistry& r) {
     r.addStatic(c, "game_Pause", &game_Pause);
 }
 
-} // namespace game
+}  // namespace game

@@ -5,7 +5,7 @@
 namespace engine {
 class Time;
 class TypeRegistry;
-} // namespace engine
+}  // namespace engine
 
 namespace game {
 
@@ -36,4 +36,4 @@ public:
     static void registerStatics(engine::TypeRegistry& registry);
 };
 
-} // namespace game
+}  // namespace game

@@ -18,7 +18,7 @@ void WeaponStats::RestoreDefaults() {
 
 namespace {
 const bool kDefaultsRestored = (WeaponStats::RestoreDefaults(), true);
-} // namespace
+}  // namespace
 
 void WeaponStats::registerStatics(engine::TypeRegistry& r) {
     (void)kDefaultsRestored;
@@ -27,4 +27,4 @@ void WeaponStats::registerStatics(engine::TypeRegistry& r) {
     r.addStatic("WeaponStats", "WeaponPrefs", &WeaponPrefs);
 }
 
-} // namespace game
+}  // namespace game

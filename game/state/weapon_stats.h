@@ -37,4 +37,4 @@ struct WeaponStats {
     }
 };
 
-} // namespace game
+}  // namespace game

@@ -17,4 +17,4 @@ protected:
     ~GameFixture() override { game::resetGameStatics(); }
 };
 
-} // namespace covert_test
+}  // namespace covert_test

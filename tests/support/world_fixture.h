@@ -54,4 +54,4 @@ protected:
     std::unique_ptr<engine::World> world;
 };
 
-} // namespace covert_test
+}  // namespace covert_test

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <memory>
 
-#include <CLI/CLI.hpp>
 #include <SDL.h>
+#include <CLI/CLI.hpp>
 
 #include "client/input_mapper.h"
 #include "client/offscreen_context.h"
@@ -56,7 +56,7 @@ struct Unhook {
     }
 };
 
-} // namespace
+}  // namespace
 
 void addClientOptions(CLI::App& play, ClientOptions& o) {
     play.add_flag("--offscreen", o.offscreen, "Draw without a display (EGL's surfaceless platform)");
@@ -96,8 +96,10 @@ int runClient(Session& session, const ClientOptions& o, const std::string& scene
         }
         log.info("drawing offscreen with " + offscreen->description());
     } else {
-        if (Window::displayNamed()) window = Window::open("Covert", o.width, o.height, api, error);
-        else error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        if (Window::displayNamed())
+            window = Window::open("Covert", o.width, o.height, api, error);
+        else
+            error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         if (!window) {
             std::fprintf(stderr,
                          "covert play: %s.\n"
@@ -181,8 +183,10 @@ int runClient(Session& session, const ClientOptions& o, const std::string& scene
         }
         if (screenshot) {
             const std::filesystem::path file = nextScreenshot(session.dataDir());
-            if (renderer->capture(world, file, 1, error)) log.info("screenshot " + file.string());
-            else log.error("screenshot failed: " + error);
+            if (renderer->capture(world, file, 1, error))
+                log.info("screenshot " + file.string());
+            else
+                log.error("screenshot failed: " + error);
         }
         if (world.application().quitRequested()) break;
     }
@@ -194,4 +198,4 @@ int runClient(Session& session, const ClientOptions& o, const std::string& scene
     return 0;
 }
 
-} // namespace covert
+}  // namespace covert

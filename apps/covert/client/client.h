@@ -30,7 +30,7 @@ struct ClientOptions {
     std::string screenshot;         // a PNG of the last frame, when set
     int width = 1280;               // the window's size, or the offscreen picture's
     int height = 720;
-    bool gles = false;              // OpenGL ES 3.0 instead of OpenGL 3.3 core
+    bool gles = false;  // OpenGL ES 3.0 instead of OpenGL 3.3 core
 };
 
 void addClientOptions(CLI::App& play, ClientOptions& options);
@@ -40,4 +40,4 @@ void addClientOptions(CLI::App& play, ClientOptions& options);
 // 0, or 2 when there is no display, no GL, or the scene or screenshot fails.
 int runClient(Session& session, const ClientOptions& options, const std::string& scene, double dt);
 
-} // namespace covert
+}  // namespace covert

@@ -30,7 +30,7 @@ GLuint compile(GLenum kind, GlApi api, const char* source, std::string& error) {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 const char* shaderVersionLine(GlApi api) { return api == GlApi::Es ? "#version 300 es\n" : "#version 330 core\n"; }
 
@@ -114,4 +114,4 @@ std::vector<uint8_t> readPixelsTopDown(int width, int height) {
     return pixels;
 }
 
-} // namespace covert::client
+}  // namespace covert::client

@@ -55,4 +55,4 @@ private:
 // picture files store them).
 std::vector<uint8_t> readPixelsTopDown(int width, int height);
 
-} // namespace covert::client
+}  // namespace covert::client

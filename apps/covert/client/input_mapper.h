@@ -28,7 +28,7 @@
 
 namespace engine {
 class World;
-} // namespace engine
+}  // namespace engine
 
 namespace covert::client {
 
@@ -68,4 +68,4 @@ private:
     SDL_FingerID m_mouseFinger = 0;
 };
 
-} // namespace covert::client
+}  // namespace covert::client

@@ -125,18 +125,25 @@ MeshData quad() {
     return m;
 }
 
-} // namespace
+}  // namespace
 
 MeshData primitiveMesh(engine::MeshShape shape) {
     using engine::MeshShape;
     switch (shape) {
-    case MeshShape::Cube: return cube();
-    case MeshShape::Sphere: return sphere();
-    case MeshShape::Capsule: return capsule();
-    case MeshShape::Cylinder: return cylinder();
-    case MeshShape::Plane: return plane();
-    case MeshShape::Quad: return quad();
-    case MeshShape::Mesh: break;
+        case MeshShape::Cube:
+            return cube();
+        case MeshShape::Sphere:
+            return sphere();
+        case MeshShape::Capsule:
+            return capsule();
+        case MeshShape::Cylinder:
+            return cylinder();
+        case MeshShape::Plane:
+            return plane();
+        case MeshShape::Quad:
+            return quad();
+        case MeshShape::Mesh:
+            break;
     }
     return {};
 }
@@ -185,4 +192,4 @@ bool loadMeshFile(const std::filesystem::path& file, MeshData& out, std::string&
     return true;
 }
 
-} // namespace covert::client
+}  // namespace covert::client

@@ -35,4 +35,4 @@ MeshData primitiveMesh(engine::MeshShape shape);
 // drawn with flat faces. False with a reason naming the file.
 bool loadMeshFile(const std::filesystem::path& file, MeshData& out, std::string& error);
 
-} // namespace covert::client
+}  // namespace covert::client

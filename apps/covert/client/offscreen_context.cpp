@@ -13,7 +13,7 @@ std::string eglErrorText(const char* what) {
     return std::string(what) + " failed (EGL error " + code + ")";
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<OffscreenContext> OffscreenContext::create(GlApi api, std::string& error) {
     if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
@@ -43,9 +43,21 @@ std::unique_ptr<OffscreenContext> OffscreenContext::create(GlApi api, std::strin
     c->m_display = display;
 
     const EGLint renderable = api == GlApi::Es ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT;
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, renderable,
-                                       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                                       EGL_DEPTH_SIZE, 24, EGL_NONE};
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT,
+                                       EGL_RENDERABLE_TYPE,
+                                       renderable,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_ALPHA_SIZE,
+                                       8,
+                                       EGL_DEPTH_SIZE,
+                                       24,
+                                       EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) {
@@ -57,12 +69,14 @@ std::unique_ptr<OffscreenContext> OffscreenContext::create(GlApi api, std::strin
         error = eglErrorText("eglBindAPI");
         return nullptr;
     }
-    const EGLint desktop[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                              EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    const EGLint desktop[] = {
+        EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     const EGLint es[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, api == GlApi::Es ? es : desktop);
     if (context == EGL_NO_CONTEXT) {
-        error = eglErrorText(api == GlApi::Es ? "creating an OpenGL ES 3.0 context" : "creating an OpenGL 3.3 core context");
+        error = eglErrorText(api == GlApi::Es ? "creating an OpenGL ES 3.0 context"
+                                              : "creating an OpenGL 3.3 core context");
         return nullptr;
     }
     c->m_context = context;
@@ -99,4 +113,4 @@ std::string OffscreenContext::description() const {
     return std::string(renderer ? renderer : "?") + ", " + (version ? version : "?");
 }
 
-} // namespace covert::client
+}  // namespace covert::client

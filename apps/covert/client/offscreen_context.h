@@ -36,4 +36,4 @@ private:
     void* m_surface = nullptr;  // a 1x1 pbuffer, only where surfaceless contexts are missing
 };
 
-} // namespace covert::client
+}  // namespace covert::client

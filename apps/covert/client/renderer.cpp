@@ -45,8 +45,8 @@ void Renderer::drawFrame(engine::World& world, GLuint framebuffer, float scale) 
     m_textures->collect();
 }
 
-bool Renderer::renderPixels(engine::World& world, int superSize, std::vector<uint8_t>& pixels, int& width,
-                            int& height, std::string& error) {
+bool Renderer::renderPixels(engine::World& world, int superSize, std::vector<uint8_t>& pixels, int& width, int& height,
+                            std::string& error) {
     const engine::Screen& screen = world.screen();
     const int k = superSize < 1 ? 1 : superSize;
     width = screen.width() * k;
@@ -93,4 +93,4 @@ bool writePng(const std::filesystem::path& file, int width, int height, const st
     return true;
 }
 
-} // namespace covert::client
+}  // namespace covert::client

@@ -18,7 +18,7 @@
 
 namespace engine {
 class World;
-} // namespace engine
+}  // namespace engine
 
 namespace covert::client {
 
@@ -69,4 +69,4 @@ private:
 bool writePng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgba,
               std::string& error);
 
-} // namespace covert::client
+}  // namespace covert::client

@@ -53,7 +53,7 @@ SceneLights gatherLights(engine::World& world) {
     return lights;
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<SceneRenderer> SceneRenderer::create(GlApi api, std::string& error) {
     std::unique_ptr<SceneRenderer> r(new SceneRenderer());
@@ -61,12 +61,18 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(GlApi api, std::string& err
     r->m_program = buildProgram(api, shaders::kSceneVertex, shaders::kSceneFragment, error);
     if (!r->m_program) return nullptr;
     const GLuint p = r->m_program;
-    r->m_u = {glGetUniformLocation(p, "uViewProjection"),   glGetUniformLocation(p, "uBillboard"),
-              glGetUniformLocation(p, "uCameraRight"),      glGetUniformLocation(p, "uCameraUp"),
-              glGetUniformLocation(p, "uUnlit"),            glGetUniformLocation(p, "uAmbient"),
-              glGetUniformLocation(p, "uDirectionalCount"), glGetUniformLocation(p, "uDirectionalDirection"),
-              glGetUniformLocation(p, "uDirectionalColor"), glGetUniformLocation(p, "uPointCount"),
-              glGetUniformLocation(p, "uPointPositionRange"), glGetUniformLocation(p, "uPointColor")};
+    r->m_u = {glGetUniformLocation(p, "uViewProjection"),
+              glGetUniformLocation(p, "uBillboard"),
+              glGetUniformLocation(p, "uCameraRight"),
+              glGetUniformLocation(p, "uCameraUp"),
+              glGetUniformLocation(p, "uUnlit"),
+              glGetUniformLocation(p, "uAmbient"),
+              glGetUniformLocation(p, "uDirectionalCount"),
+              glGetUniformLocation(p, "uDirectionalDirection"),
+              glGetUniformLocation(p, "uDirectionalColor"),
+              glGetUniformLocation(p, "uPointCount"),
+              glGetUniformLocation(p, "uPointPositionRange"),
+              glGetUniformLocation(p, "uPointColor")};
     glGenBuffers(1, &r->m_instanceBuffer);
     using engine::MeshShape;
     for (MeshShape s : {MeshShape::Cube, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder, MeshShape::Plane,
@@ -126,9 +132,12 @@ const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const engine::MeshRenderer&
         MeshData data;
         std::string error;
         const std::filesystem::path file = assets ? assets->resolve(renderer.mesh) : std::filesystem::path();
-        if (renderer.mesh.empty()) error = "no mesh is named";
-        else if (file.empty()) error = "the mesh " + renderer.mesh + " is outside the asset folder";
-        else if (loadMeshFile(file, data, error) && data.indices.empty()) error = file.string() + ": no triangles";
+        if (renderer.mesh.empty())
+            error = "no mesh is named";
+        else if (file.empty())
+            error = "the mesh " + renderer.mesh + " is outside the asset folder";
+        else if (loadMeshFile(file, data, error) && data.indices.empty())
+            error = file.string() + ": no triangles";
         if (!error.empty()) log.warning("MeshRenderer on " + renderer.object().path() + ": " + error);
         it = m_meshAssets.emplace(renderer.mesh, error.empty() ? upload(data) : GpuMesh{}).first;
     }
@@ -179,8 +188,9 @@ void SceneRenderer::drawBatch(const GpuMesh& mesh, std::span<const MeshInstance>
         glVertexAttribPointer(kInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
     for (GLuint c = 0; c < 3; ++c)
-        glVertexAttribPointer(kInstanceAttribute + 4 + c, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(MeshInstance, normalMatrix) + c * 3 * sizeof(float)));
+        glVertexAttribPointer(
+            kInstanceAttribute + 4 + c, 3, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<const void*>(offsetof(MeshInstance, normalMatrix) + c * 3 * sizeof(float)));
     glVertexAttribPointer(kInstanceAttribute + 7, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(MeshInstance, color)));
     glFrontFace(mirrored ? GL_CW : GL_CCW);
@@ -260,13 +270,16 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         glDepthMask(GL_TRUE);
         const engine::Color bg = camera->backgroundColor;
         switch (camera->clearFlags) {
-        case engine::CameraClearFlags::Skybox:
-        case engine::CameraClearFlags::SolidColor:
-            glClearColor(bg.r, bg.g, bg.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            break;
-        case engine::CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case engine::CameraClearFlags::Nothing: break;
+            case engine::CameraClearFlags::Skybox:
+            case engine::CameraClearFlags::SolidColor:
+                glClearColor(bg.r, bg.g, bg.b, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                break;
+            case engine::CameraClearFlags::Depth:
+                glClear(GL_DEPTH_BUFFER_BIT);
+                break;
+            case engine::CameraClearFlags::Nothing:
+                break;
         }
         glDisable(GL_SCISSOR_TEST);
 
@@ -304,4 +317,4 @@ void SceneRenderer::draw(engine::World& world, float scale) {
     glDisable(GL_CULL_FACE);
 }
 
-} // namespace covert::client
+}  // namespace covert::client

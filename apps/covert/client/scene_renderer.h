@@ -29,7 +29,7 @@ class Assets;
 class Log;
 class World;
 class Camera;
-} // namespace engine
+}  // namespace engine
 
 namespace covert::client {
 
@@ -45,8 +45,8 @@ struct MeshInstance {
 // The lights of a frame, ready for the shader.
 struct SceneLights {
     engine::Vec3 ambient{0.3f};
-    std::vector<std::pair<engine::Vec3, engine::Vec3>> directional;        // direction of travel, colour
-    std::vector<std::pair<engine::Vec4, engine::Vec3>> point;              // position and range, colour
+    std::vector<std::pair<engine::Vec3, engine::Vec3>> directional;  // direction of travel, colour
+    std::vector<std::pair<engine::Vec4, engine::Vec3>> point;        // position and range, colour
 };
 
 // A view to draw into: the viewport in target pixels and the matrices.
@@ -115,4 +115,4 @@ private:
     size_t m_lastDrawn = 0;
 };
 
-} // namespace covert::client
+}  // namespace covert::client

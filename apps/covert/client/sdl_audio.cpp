@@ -63,8 +63,8 @@ bool decodeOgg(const std::string& path, std::vector<float>& out, std::string& er
         error = "not an Ogg Vorbis file";
         return false;
     }
-    const bool ok = convert(AUDIO_S16SYS, channels, rate, samples,
-                            size_t(frames) * size_t(channels) * sizeof(short), out, error);
+    const bool ok =
+        convert(AUDIO_S16SYS, channels, rate, samples, size_t(frames) * size_t(channels) * sizeof(short), out, error);
     std::free(samples);
     return ok;
 }
@@ -80,15 +80,14 @@ void quietAlsa() {
     if (!alsa) return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
-        set(ignoreAlsaError);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(ignoreAlsaError);
 }
 
 void callback(void* user, Uint8* stream, int length) {
     static_cast<SdlAudioOutput*>(user)->mix(reinterpret_cast<float*>(stream), length / int(2 * sizeof(float)));
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<SdlAudioOutput> SdlAudioOutput::open(engine::Assets* assets, engine::Log& log, Device device) {
     std::shared_ptr<SdlAudioOutput> out(new SdlAudioOutput(assets, log));
@@ -146,10 +145,14 @@ std::shared_ptr<const SdlAudioOutput::Pcm> SdlAudioOutput::load(const engine::Au
     std::string ext = file.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     bool ok = false;
-    if (file.empty()) error = "not below the asset folder";
-    else if (ext == ".wav") ok = decodeWav(file.string(), pcm->samples, error);
-    else if (ext == ".ogg") ok = decodeOgg(file.string(), pcm->samples, error);
-    else error = "only .wav and .ogg clips are played";
+    if (file.empty())
+        error = "not below the asset folder";
+    else if (ext == ".wav")
+        ok = decodeWav(file.string(), pcm->samples, error);
+    else if (ext == ".ogg")
+        ok = decodeOgg(file.string(), pcm->samples, error);
+    else
+        error = "only .wav and .ogg clips are played";
     if (!ok) {
         m_log.warning("cannot play the clip " + clip.name + ": " + error);
         pcm.reset();
@@ -162,8 +165,7 @@ void SdlAudioOutput::play(const engine::AudioSource& source, const engine::Audio
                           float volumeScale) {
     std::shared_ptr<const Pcm> pcm = load(clip);
     std::lock_guard lock(m_mutex);
-    if (!oneShot)
-        std::erase_if(m_voices, [&](const Voice& v) { return v.source == source.handle() && !v.oneShot; });
+    if (!oneShot) std::erase_if(m_voices, [&](const Voice& v) { return v.source == source.handle() && !v.oneShot; });
     if (!pcm || pcm->frames() == 0) return;
     Voice v;
     v.source = source.handle();
@@ -222,4 +224,4 @@ void SdlAudioOutput::mix(float* out, int frames) {
     for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
-} // namespace covert::client
+}  // namespace covert::client

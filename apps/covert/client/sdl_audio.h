@@ -23,7 +23,7 @@
 namespace engine {
 class Assets;
 class Log;
-} // namespace engine
+}  // namespace engine
 
 namespace covert::client {
 
@@ -89,4 +89,4 @@ private:
     bool m_listening = true;
 };
 
-} // namespace covert::client
+}  // namespace covert::client

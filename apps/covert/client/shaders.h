@@ -145,4 +145,4 @@ void main() {
 }
 )";
 
-} // namespace covert::client::shaders
+}  // namespace covert::client::shaders

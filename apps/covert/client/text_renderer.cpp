@@ -20,8 +20,8 @@ std::unique_ptr<TextRenderer> TextRenderer::create(std::string& error) {
     std::unique_ptr<TextRenderer> r(new TextRenderer());
     TTF_Font* probe = TTF_OpenFont(COVERT_DEFAULT_FONT, 12);
     if (!probe) {
-        error = std::string("cannot open the font ") + COVERT_DEFAULT_FONT + " (Debian's fonts-dejavu-core): " +
-                TTF_GetError();
+        error = std::string("cannot open the font ") + COVERT_DEFAULT_FONT +
+                " (Debian's fonts-dejavu-core): " + TTF_GetError();
         return nullptr;
     }
     TTF_CloseFont(probe);
@@ -104,4 +104,4 @@ void TextRenderer::endFrame() {
     }
 }
 
-} // namespace covert::client
+}  // namespace covert::client

@@ -19,7 +19,7 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 class Log;
-} // namespace engine
+}  // namespace engine
 
 namespace covert::client {
 
@@ -30,7 +30,7 @@ struct TextRequest {
     std::string fontFile;  // empty: DejaVu Sans
     int pixelSize = 14;    // the em height in target pixels
     bool bold = false;
-    int wrapWidth = 0;     // target pixels; 0: break at newlines only
+    int wrapWidth = 0;  // target pixels; 0: break at newlines only
     TextAlign align = TextAlign::Left;
 
     auto key() const { return std::tie(text, fontFile, pixelSize, bold, wrapWidth, align); }
@@ -39,7 +39,7 @@ struct TextRequest {
 
 struct TextImage {
     GLuint texture = 0;
-    int width = 0;   // target pixels
+    int width = 0;  // target pixels
     int height = 0;
 };
 
@@ -72,4 +72,4 @@ private:
     int64_t m_frame = 0;
 };
 
-} // namespace covert::client
+}  // namespace covert::client

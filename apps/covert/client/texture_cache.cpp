@@ -53,8 +53,10 @@ const GpuTexture* TextureCache::get(const engine::Sprite& sprite, engine::Assets
     if (auto it = m_files.find(sprite.name); it != m_files.end()) return &it->second;
     const std::filesystem::path file = assets ? assets->resolve(sprite.name) : std::filesystem::path();
     engine::PictureResult loaded;
-    if (file.empty()) loaded.error = "not below the asset folder";
-    else loaded = engine::loadPictureFile(file);
+    if (file.empty())
+        loaded.error = "not below the asset folder";
+    else
+        loaded = engine::loadPictureFile(file);
     if (!loaded) {
         log.warning("cannot show the picture " + sprite.name + ": " + loaded.error);
         m_missing.insert(sprite.name);
@@ -76,4 +78,4 @@ void TextureCache::collect() {
     }
 }
 
-} // namespace covert::client
+}  // namespace covert::client

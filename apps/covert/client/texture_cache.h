@@ -16,7 +16,7 @@
 namespace engine {
 class Assets;
 class Log;
-} // namespace engine
+}  // namespace engine
 
 namespace covert::client {
 
@@ -55,4 +55,4 @@ private:
     std::set<std::string, std::less<>> m_missing;
 };
 
-} // namespace covert::client
+}  // namespace covert::client

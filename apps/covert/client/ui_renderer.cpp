@@ -34,12 +34,14 @@ UiRect fitAspect(const UiRect& rect, int width, int height) {
     if (width <= 0 || height <= 0 || rect.width <= 0 || rect.height <= 0) return rect;
     const float aspect = float(width) / float(height);
     float w = rect.width, h = rect.height;
-    if (w / h > aspect) w = h * aspect;
-    else h = w / aspect;
+    if (w / h > aspect)
+        w = h * aspect;
+    else
+        h = w / aspect;
     return {rect.x + (rect.width - w) * 0.5f, rect.y + (rect.height - h) * 0.5f, w, h};
 }
 
-} // namespace
+}  // namespace
 
 bool FillParams::covers(Vec2 local) const {
     if (mode == 1) {
@@ -64,37 +66,37 @@ FillParams fillFor(const engine::Image& image) {
     const int origin = image.fillOrigin;
     const bool clockwise = image.fillClockwise;
     switch (image.fillMethod) {
-    case Method::Horizontal:
-    case Method::Vertical:
-        f.mode = 1;
-        f.axis = image.fillMethod == Method::Horizontal ? 0 : 1;
-        f.reverse = origin == 1;
-        return f;
-    case Method::Radial90: {
-        static constexpr Vec2 corners[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        static constexpr Vec2 starts[4] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
-        const int o = std::clamp(origin, 0, 3);
-        f.centre = corners[o];
-        f.start = angleOf(starts[o]);
-        f.sweep = kPi * 0.5f;
-        break;
-    }
-    case Method::Radial180: {
-        static constexpr Vec2 centres[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
-        static constexpr Vec2 starts[4] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
-        const int o = std::clamp(origin, 0, 3);
-        f.centre = centres[o];
-        f.start = angleOf(starts[o]);
-        f.sweep = kPi;
-        break;
-    }
-    case Method::Radial360: {
-        static constexpr Vec2 starts[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-        f.centre = Vec2(0.5f);
-        f.start = angleOf(starts[std::clamp(origin, 0, 3)]);
-        f.sweep = 2 * kPi;
-        break;
-    }
+        case Method::Horizontal:
+        case Method::Vertical:
+            f.mode = 1;
+            f.axis = image.fillMethod == Method::Horizontal ? 0 : 1;
+            f.reverse = origin == 1;
+            return f;
+        case Method::Radial90: {
+            static constexpr Vec2 corners[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+            static constexpr Vec2 starts[4] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+            const int o = std::clamp(origin, 0, 3);
+            f.centre = corners[o];
+            f.start = angleOf(starts[o]);
+            f.sweep = kPi * 0.5f;
+            break;
+        }
+        case Method::Radial180: {
+            static constexpr Vec2 centres[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
+            static constexpr Vec2 starts[4] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+            const int o = std::clamp(origin, 0, 3);
+            f.centre = centres[o];
+            f.start = angleOf(starts[o]);
+            f.sweep = kPi;
+            break;
+        }
+        case Method::Radial360: {
+            static constexpr Vec2 starts[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+            f.centre = Vec2(0.5f);
+            f.start = angleOf(starts[std::clamp(origin, 0, 3)]);
+            f.sweep = 2 * kPi;
+            break;
+        }
     }
     f.mode = 2;
     f.turn = clockwise ? -1.0f : 1.0f;
@@ -143,10 +145,30 @@ void UiRenderer::quad(const UiRect& rect, Vec2 uvMin, Vec2 uvMax, GLuint texture
     // Corners bottom-left, bottom-right, top-left, top-right; the picture's
     // first row (v = uvMin.y) is its top.
     const float v[4 * 6] = {
-        rect.x,              rect.y,               uvMin.x, uvMax.y, 0, 0,
-        rect.x + rect.width, rect.y,               uvMax.x, uvMax.y, 1, 0,
-        rect.x,              rect.y + rect.height, uvMin.x, uvMin.y, 0, 1,
-        rect.x + rect.width, rect.y + rect.height, uvMax.x, uvMin.y, 1, 1,
+        rect.x,
+        rect.y,
+        uvMin.x,
+        uvMax.y,
+        0,
+        0,
+        rect.x + rect.width,
+        rect.y,
+        uvMax.x,
+        uvMax.y,
+        1,
+        0,
+        rect.x,
+        rect.y + rect.height,
+        uvMin.x,
+        uvMin.y,
+        0,
+        1,
+        rect.x + rect.width,
+        rect.y + rect.height,
+        uvMax.x,
+        uvMin.y,
+        1,
+        1,
     };
     glBindBuffer(GL_ARRAY_BUFFER, m_vertices);
     glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof v, v);
@@ -192,54 +214,55 @@ void UiRenderer::draw(engine::World& world, float scale) {
         glScissor(cx, cy, cw, ch);
 
         switch (item.kind) {
-        case engine::UiDrawKind::Image: {
-            const auto& image = item.as<engine::Image>();
-            const GpuTexture* t = m_textures.get(image.sprite, assets, log);
-            UiRect rect = item.rect;
-            if (t && image.preserveAspect) rect = fitAspect(rect, t->width, t->height);
-            quad(rect, {0, 0}, {1, 1}, t ? t->id : m_textures.white().id, multiply(image.color, item.tint),
-                 fillFor(image));
-            break;
-        }
-        case engine::UiDrawKind::RawImage: {
-            const auto& raw = item.as<engine::RawImage>();
-            const GpuTexture* t = m_textures.get(raw.texture, assets, log);
-            // uvRect counts from the picture's bottom, the texture from its top.
-            const engine::Vec4 uv = raw.uvRect;
-            quad(item.rect, {uv.x, 1 - (uv.y + uv.w)}, {uv.x + uv.z, 1 - uv.y}, t ? t->id : m_textures.white().id,
-                 multiply(raw.color, item.tint), whole);
-            break;
-        }
-        case engine::UiDrawKind::GuiTexture: {
-            const auto& g = item.as<engine::GUITexture>();
-            const GpuTexture* t = m_textures.get(g.sprite, assets, log);
-            quad(item.rect, {0, 0}, {1, 1}, t ? t->id : m_textures.white().id, multiply(g.color, item.tint), whole);
-            break;
-        }
-        case engine::UiDrawKind::Text: {
-            const auto& text = item.as<engine::Text>();
-            const int anchor = int(text.alignment);
-            const int column = anchor % 3, row = anchor / 3;  // row 0 upper, 2 lower
-            TextRequest request;
-            request.text = text.text;
-            request.fontFile = text.font.empty() || !assets ? std::string() : assets->resolve(text.font).string();
-            request.pixelSize = int(std::lround(float(text.fontSize) * item.pixelScale.y * scale));
-            request.bold = text.bold;
-            request.wrapWidth = std::max(1, int(std::lround(item.rect.width * scale)));
-            request.align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Centre : TextAlign::Right;
-            const TextImage* image = m_text.render(request, log);
-            if (!image) break;
-            // Placed on whole target pixels, so glyphs are not resampled.
-            const float w = float(image->width), h = float(image->height);
-            const float left = item.rect.x * scale, bottom = item.rect.y * scale;
-            const float rw = item.rect.width * scale, rh = item.rect.height * scale;
-            const float x = std::round(column == 0 ? left : column == 1 ? left + (rw - w) * 0.5f : left + rw - w);
-            const float y = std::round(row == 2 ? bottom : row == 1 ? bottom + (rh - h) * 0.5f : bottom + rh - h);
-            quad({x / scale, y / scale, w / scale, h / scale}, {0, 0}, {1, 1}, image->texture,
-                 multiply(text.color, item.tint), whole);
-            break;
-        }
-        case engine::UiDrawKind::Other: break;
+            case engine::UiDrawKind::Image: {
+                const auto& image = item.as<engine::Image>();
+                const GpuTexture* t = m_textures.get(image.sprite, assets, log);
+                UiRect rect = item.rect;
+                if (t && image.preserveAspect) rect = fitAspect(rect, t->width, t->height);
+                quad(rect, {0, 0}, {1, 1}, t ? t->id : m_textures.white().id, multiply(image.color, item.tint),
+                     fillFor(image));
+                break;
+            }
+            case engine::UiDrawKind::RawImage: {
+                const auto& raw = item.as<engine::RawImage>();
+                const GpuTexture* t = m_textures.get(raw.texture, assets, log);
+                // uvRect counts from the picture's bottom, the texture from its top.
+                const engine::Vec4 uv = raw.uvRect;
+                quad(item.rect, {uv.x, 1 - (uv.y + uv.w)}, {uv.x + uv.z, 1 - uv.y}, t ? t->id : m_textures.white().id,
+                     multiply(raw.color, item.tint), whole);
+                break;
+            }
+            case engine::UiDrawKind::GuiTexture: {
+                const auto& g = item.as<engine::GUITexture>();
+                const GpuTexture* t = m_textures.get(g.sprite, assets, log);
+                quad(item.rect, {0, 0}, {1, 1}, t ? t->id : m_textures.white().id, multiply(g.color, item.tint), whole);
+                break;
+            }
+            case engine::UiDrawKind::Text: {
+                const auto& text = item.as<engine::Text>();
+                const int anchor = int(text.alignment);
+                const int column = anchor % 3, row = anchor / 3;  // row 0 upper, 2 lower
+                TextRequest request;
+                request.text = text.text;
+                request.fontFile = text.font.empty() || !assets ? std::string() : assets->resolve(text.font).string();
+                request.pixelSize = int(std::lround(float(text.fontSize) * item.pixelScale.y * scale));
+                request.bold = text.bold;
+                request.wrapWidth = std::max(1, int(std::lround(item.rect.width * scale)));
+                request.align = column == 0 ? TextAlign::Left : column == 1 ? TextAlign::Centre : TextAlign::Right;
+                const TextImage* image = m_text.render(request, log);
+                if (!image) break;
+                // Placed on whole target pixels, so glyphs are not resampled.
+                const float w = float(image->width), h = float(image->height);
+                const float left = item.rect.x * scale, bottom = item.rect.y * scale;
+                const float rw = item.rect.width * scale, rh = item.rect.height * scale;
+                const float x = std::round(column == 0 ? left : column == 1 ? left + (rw - w) * 0.5f : left + rw - w);
+                const float y = std::round(row == 2 ? bottom : row == 1 ? bottom + (rh - h) * 0.5f : bottom + rh - h);
+                quad({x / scale, y / scale, w / scale, h / scale}, {0, 0}, {1, 1}, image->texture,
+                     multiply(text.color, item.tint), whole);
+                break;
+            }
+            case engine::UiDrawKind::Other:
+                break;
         }
     }
     glBindVertexArray(0);
@@ -247,4 +270,4 @@ void UiRenderer::draw(engine::World& world, float scale) {
     glDisable(GL_BLEND);
 }
 
-} // namespace covert::client
+}  // namespace covert::client

@@ -33,7 +33,7 @@
 namespace engine {
 class Image;
 class World;
-} // namespace engine
+}  // namespace engine
 
 namespace covert::client {
 
@@ -84,4 +84,4 @@ private:
     } m_u{};
 };
 
-} // namespace covert::client
+}  // namespace covert::client

@@ -89,4 +89,4 @@ std::string Window::description() const {
            (version ? version : "?");
 }
 
-} // namespace covert::client
+}  // namespace covert::client

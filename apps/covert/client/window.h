@@ -21,8 +21,7 @@ public:
     // nullptr with the reason when SDL's video does not start on a real
     // display (SDL's offscreen and dummy drivers do not count) or the window
     // or its context cannot be made.
-    static std::unique_ptr<Window> open(const std::string& title, int width, int height, GlApi api,
-                                        std::string& error);
+    static std::unique_ptr<Window> open(const std::string& title, int width, int height, GlApi api, std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -45,4 +44,4 @@ private:
     bool m_videoStarted = false;
 };
 
-} // namespace covert::client
+}  // namespace covert::client

@@ -15,8 +15,10 @@ void CashAwarded::start() {
 }
 
 void CashAwarded::update() {
-    if (CurrentValue < TargetValue) CurrentValue = std::min(CurrentValue + IncrementMultiplier, TargetValue);
-    else CurrentValue = TargetValue;
+    if (CurrentValue < TargetValue)
+        CurrentValue = std::min(CurrentValue + IncrementMultiplier, TargetValue);
+    else
+        CurrentValue = TargetValue;
     if (engine::Text* label = CashAward.get()) label->text = std::to_string(CurrentValue);
 }
 
@@ -30,4 +32,4 @@ void CashAwarded::reflect(engine::TypeBuilder<CashAwarded>& t) {
         .field("main", &CashAwarded::main);
 }
 
-} // namespace game
+}  // namespace game

@@ -28,4 +28,4 @@ public:
     static void reflect(engine::TypeBuilder<CashAwarded>& t);
 };
 
-} // namespace game
+}  // namespace game

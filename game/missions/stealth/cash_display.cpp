@@ -14,7 +14,7 @@ namespace {
 void write(const CashDisplay::TextRef& ref, std::string value) {
     if (engine::Text* label = ref.get()) label->text = std::move(value);
 }
-} // namespace
+}  // namespace
 
 void CashDisplay::start() {
     if (CheckPointCounter || PickUpCounter) main = MainScript::Instance(world());
@@ -30,7 +30,10 @@ void CashDisplay::update() {
     }
     if (PlayerPosPanel) {
         write(TotalOpponents, std::to_string(SV::TotalOpponents));
-        const char* suffix = SV::PosPlayer == 1 ? "st" : SV::PosPlayer == 2 ? "nd" : SV::PosPlayer == 3 ? "rd" : nullptr;
+        const char* suffix = SV::PosPlayer == 1   ? "st"
+                             : SV::PosPlayer == 2 ? "nd"
+                             : SV::PosPlayer == 3 ? "rd"
+                                                  : nullptr;
         if (suffix) write(PlayerPos, std::to_string(SV::PosPlayer) + suffix);
     }
     if (PickUpCounter) {
@@ -58,4 +61,4 @@ void CashDisplay::reflect(engine::TypeBuilder<CashDisplay>& t) {
         .field("TargetText", &CashDisplay::TargetText);
 }
 
-} // namespace game
+}  // namespace game

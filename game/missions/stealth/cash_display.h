@@ -38,4 +38,4 @@ public:
     static void reflect(engine::TypeBuilder<CashDisplay>& t);
 };
 
-} // namespace game
+}  // namespace game

@@ -48,4 +48,4 @@ void CountDownText::reflect(engine::TypeBuilder<CountDownText>& t) {
         .field("main", &CountDownText::main);
 }
 
-} // namespace game
+}  // namespace game

@@ -36,4 +36,4 @@ private:
     bool m_going = false;
 };
 
-} // namespace game
+}  // namespace game

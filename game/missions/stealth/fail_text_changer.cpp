@@ -13,4 +13,4 @@ void FailTextChanger::reflect(engine::TypeBuilder<FailTextChanger>& t) {
         .field("MaxHits", &FailTextChanger::MaxHits);
 }
 
-} // namespace game
+}  // namespace game

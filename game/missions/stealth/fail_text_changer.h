@@ -21,4 +21,4 @@ public:
     static void reflect(engine::TypeBuilder<FailTextChanger>& t);
 };
 
-} // namespace game
+}  // namespace game

@@ -15,7 +15,7 @@ class SceneObject;
 namespace game {
 
 struct GameMenu {
-    std::string name;    // a label for the scene's reader
+    std::string name;     // a label for the scene's reader
     float LevelTime = 0;  // seconds; counted down in place while the level plays
     // Where the player starts: its world position places the body, its
     // rotation turns the player root.
@@ -41,4 +41,4 @@ struct GameMenu {
     }
 };
 
-} // namespace game
+}  // namespace game

@@ -53,7 +53,7 @@ void setFarClip(const Ref<SceneObject>& camera, float distance) {
         if (auto* c = o->getComponent<engine::Camera>()) c->farClipPlane = distance;
 }
 
-} // namespace
+}  // namespace
 
 // --- 1. Instance, enable and start -------------------------------------------------
 
@@ -81,7 +81,8 @@ void MainScript::onEnable() {
     GameMenu* level = currentLevel();
     if (!level) return;
     if (SceneObject* root = FPSPlayerMain.get())
-        if (SceneObject* start = level->PlayerPosition.get()) root->transform().setRotation(start->transform().rotation());
+        if (SceneObject* start = level->PlayerPosition.get())
+            root->transform().setRotation(start->transform().rotation());
     for (const Ref<SceneObject>& piece : level->Level_Environment) show(piece, true);
 }
 
@@ -103,7 +104,8 @@ void MainScript::ResetAll() {
         // The start point's world position, so a player root that is turned
         // or moved does not carry the body away from it.
         if (SceneObject* body = FPSPlayer.get())
-            if (SceneObject* start = level->PlayerPosition.get()) body->transform().setPosition(start->transform().position());
+            if (SceneObject* start = level->PlayerPosition.get())
+                body->transform().setPosition(start->transform().position());
         show(level->StartingAnimation, false);
         if (level->StartingAnimation) startRoutine(Wait(level->StartingAnimation.get(), 0.5f, true), "Wait");
         show(level->EnemiesObj, true);
@@ -192,8 +194,10 @@ void MainScript::ChangeLevelId() { SV::levelId = SV::levelId > 9 ? 1 : SV::level
 void MainScript::update() {
     setText(CanvasObject.TestingLevelIdText, std::to_string(SV::levelId));
     bool barShown = shown(CanvasObject.FunctionProgressBar);
-    if (SV::Function && !barShown) show(CanvasObject.FunctionProgressBar, true);
-    else if (!SV::Function && barShown) show(CanvasObject.FunctionProgressBar, false);
+    if (SV::Function && !barShown)
+        show(CanvasObject.FunctionProgressBar, true);
+    else if (!SV::Function && barShown)
+        show(CanvasObject.FunctionProgressBar, false);
     setText(CanvasObject.TargetText, std::to_string(SV::HitTargetCounter) + "/" + std::to_string(SV::TotalTarget));
     if (SceneObject* d = CanvasObject.DattackButton.get())
         if (auto* button = d->getComponent<engine::Button>()) button->interactable = SV::DCanAttack;
@@ -420,8 +424,7 @@ void MainScript::FailStartServices() {
 
 void MainScript::FailEndServices() {
     Ads_Mediator::Is_level_Completed = false;
-    if (Ads_Mediator* ads = Ads_Mediator::Ads_Mediator_instance.get())
-        ads->Call_AdNetwork(Ads_Type::Show_Interstitial);
+    if (Ads_Mediator* ads = Ads_Mediator::Ads_Mediator_instance.get()) ads->Call_AdNetwork(Ads_Type::Show_Interstitial);
 }
 
 void MainScript::SuccessStartServices() {
@@ -494,4 +497,4 @@ void MainScript::reflect(engine::TypeBuilder<MainScript>& t) {
         .op("DAttackButton", &MainScript::DAttackButton);
 }
 
-} // namespace game
+}  // namespace game

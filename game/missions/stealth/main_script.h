@@ -39,20 +39,20 @@ class MouseLook;
 
 class MainScript : public engine::Behaviour {
 public:
-    int levelID = 1;   // carried
-    int weaponId = 1;  // carried
-    engine::Ref<engine::SceneObject> FPSPlayerMain;  // player root: takes the start rotation
-    engine::Ref<engine::SceneObject> FPSPlayer;      // player body: takes the start position
+    int levelID = 1;                                    // carried
+    int weaponId = 1;                                   // carried
+    engine::Ref<engine::SceneObject> FPSPlayerMain;     // player root: takes the start rotation
+    engine::Ref<engine::SceneObject> FPSPlayer;         // player body: takes the start position
     engine::Ref<engine::SceneObject> FPSPlayerRagdoll;  // carried
     engine::Ref<engine::SceneObject> MainCamera;
     engine::Ref<engine::SceneObject> DirectionArrow;
     engine::Ref<ScreenFader> fade;
-    std::vector<GameMenu> gameMenu;  // one per level, ten in all
+    std::vector<GameMenu> gameMenu;                        // one per level, ten in all
     std::vector<engine::Ref<engine::SceneObject>> FpsObj;  // shown only during first-person play
     UI CanvasObject;
     engine::Ref<MouseLook> PlayerRotation;  // carried
-    bool Ontime = false;    // cleared when the level time runs out
-    bool onlyOnce = false;  // the start sequence has run
+    bool Ontime = false;                    // cleared when the level time runs out
+    bool onlyOnce = false;                  // the start sequence has run
     static engine::Ref<MainScript> instance;
     // What the pause found shown: countdown, action bar, help panel.
     bool B = false;
@@ -148,4 +148,4 @@ private:
     bool m_reportedMissingLevel = false;
 };
 
-} // namespace game
+}  // namespace game

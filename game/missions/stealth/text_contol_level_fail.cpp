@@ -40,4 +40,4 @@ void TextContolLevelFail::reflect(engine::TypeBuilder<TextContolLevelFail>& t) {
         .op("LevelFailTextAssign", &TextContolLevelFail::LevelFailTextAssign);
 }
 
-} // namespace game
+}  // namespace game

@@ -27,4 +27,4 @@ public:
     static void reflect(engine::TypeBuilder<TextContolLevelFail>& t);
 };
 
-} // namespace game
+}  // namespace game

@@ -12,7 +12,7 @@ int truncated(float seconds) {
 }
 int wholeMinutes(float seconds) { return truncated(seconds) / 60; }
 int remainderSeconds(float seconds) { return truncated(seconds) % 60; }
-} // namespace
+}  // namespace
 
 std::string time::ToDualDigit(int value) {
     if (value > 9) return std::to_string(value);
@@ -31,4 +31,4 @@ std::string time::ToMinutesSeconds(float seconds) {
     return minutes + "Min, " + secs + "Sec";
 }
 
-} // namespace game
+}  // namespace game

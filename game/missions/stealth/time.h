@@ -22,4 +22,4 @@ public:
     static void reflect(engine::TypeBuilder<time>& t) { t.name("time").base<engine::Component>(); }
 };
 
-} // namespace game
+}  // namespace game

@@ -33,4 +33,4 @@ void UI::reflect(engine::RecordBuilder<UI>& t) {
         .field("HelpPanal", &UI::HelpPanal);
 }
 
-} // namespace game
+}  // namespace game

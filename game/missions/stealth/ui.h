@@ -12,7 +12,7 @@ namespace engine {
 class SceneObject;
 class Text;
 class Image;
-} // namespace engine
+}  // namespace engine
 
 namespace game {
 
@@ -48,4 +48,4 @@ struct UI {
     static void reflect(engine::RecordBuilder<UI>& t);
 };
 
-} // namespace game
+}  // namespace game

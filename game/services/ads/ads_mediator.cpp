@@ -588,4 +588,4 @@ void Ads_Mediator::registerStatics(engine::TypeRegistry& r) {
     r.addStatic(c, "RateUS_NewShow_Pref", &RateUS_NewShow_Pref);
 }
 
-} // namespace game
+}  // namespace game

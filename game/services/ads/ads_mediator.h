@@ -37,7 +37,7 @@ class TypeRegistry;
 class Text;
 class Image;
 class Button;
-} // namespace engine
+}  // namespace engine
 
 namespace game {
 
@@ -184,4 +184,4 @@ private:
     engine::AdsSdk& sdk() const;
 };
 
-} // namespace game
+}  // namespace game

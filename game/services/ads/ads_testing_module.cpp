@@ -12,7 +12,7 @@ void mirror(bool& flag, engine::Ref<engine::Toggle>& toggle, bool state) {
     if (toggle) toggle->setIsOn(state);
     flag = state;
 }
-} // namespace
+}  // namespace
 
 void Ads_Testing_Module::Request_Inter_Status(bool _State) {
     mirror(Is_interstitial_Loaded, Is_interstitial_Loaded_Toggle, _State);
@@ -79,4 +79,4 @@ void Ads_Testing_Module::reflect(engine::TypeBuilder<Ads_Testing_Module>& t) {
         .op("Load_RVideo", &M::Load_RVideo);
 }
 
-} // namespace game
+}  // namespace game

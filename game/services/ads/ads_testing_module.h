@@ -40,4 +40,4 @@ public:
     static void reflect(engine::TypeBuilder<Ads_Testing_Module>& t);
 };
 
-} // namespace game
+}  // namespace game

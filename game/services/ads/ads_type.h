@@ -22,7 +22,7 @@ enum class Ads_Type {
     Show_R_Ad = 8,             // Show_Rewarded_Video
 };
 
-} // namespace game
+}  // namespace game
 
 template <>
 struct engine::EnumNames<game::Ads_Type> {

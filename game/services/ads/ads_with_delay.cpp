@@ -85,4 +85,4 @@ void Ads_withDelay::registerStatics(engine::TypeRegistry& r) {
     r.addStatic("Ads_withDelay", "instantiated", &instantiated);
 }
 
-} // namespace game
+}  // namespace game

@@ -18,7 +18,7 @@
 namespace engine {
 class Text;
 class TypeRegistry;
-} // namespace engine
+}  // namespace engine
 
 namespace game {
 
@@ -54,4 +54,4 @@ private:
     int m_sceneListener = 0;
 };
 
-} // namespace game
+}  // namespace game

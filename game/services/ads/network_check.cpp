@@ -64,4 +64,4 @@ void NetworkCheck::reflect(engine::TypeBuilder<NetworkCheck>& t) {
         .op("GetHtmlFromUri", &NetworkCheck::GetHtmlFromUri);
 }
 
-} // namespace game
+}  // namespace game

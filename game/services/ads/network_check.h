@@ -24,4 +24,4 @@ public:
     static void reflect(engine::TypeBuilder<NetworkCheck>& t);
 };
 
-} // namespace game
+}  // namespace game

@@ -17,7 +17,7 @@ bool Analytics_Mediator::IsPersistent = true;
 namespace {
 constexpr const char* kLevelParam = "Chapter_ID_0";
 constexpr const char* kLevelValue = "Level_ID";
-} // namespace
+}  // namespace
 
 void Analytics_Mediator::RestoreDefaults() {
     Analytics_Mediator_instance = nullptr;
@@ -162,4 +162,4 @@ void Analytics_Mediator::registerStatics(engine::TypeRegistry& r) {
     r.addStatic(c, "IsPersistent", &IsPersistent);
 }
 
-} // namespace game
+}  // namespace game

@@ -27,7 +27,7 @@
 namespace engine {
 class World;
 class TypeRegistry;
-} // namespace engine
+}  // namespace engine
 
 namespace game {
 
@@ -76,4 +76,4 @@ private:
     void checkReady();
 };
 
-} // namespace game
+}  // namespace game

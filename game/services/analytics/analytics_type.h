@@ -25,7 +25,7 @@ enum class Analytics_Type {
     InHouse_Ad_Clicked = 10,
 };
 
-} // namespace game
+}  // namespace game
 
 template <>
 struct engine::EnumNames<game::Analytics_Type> {

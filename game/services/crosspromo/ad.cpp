@@ -11,4 +11,4 @@ void Ad::reflect(engine::RecordBuilder<Ad>& t) {
         .field("desc", &Ad::desc);
 }
 
-} // namespace game
+}  // namespace game

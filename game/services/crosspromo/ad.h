@@ -18,4 +18,4 @@ struct Ad {
     static void reflect(engine::RecordBuilder<Ad>& t);
 };
 
-} // namespace game
+}  // namespace game

@@ -13,4 +13,4 @@ void AdData::reflect(engine::RecordBuilder<AdData>& t) {
         .field("desc", &AdData::desc);
 }
 
-} // namespace game
+}  // namespace game

@@ -19,4 +19,4 @@ struct AdData {
     static void reflect(engine::RecordBuilder<AdData>& t);
 };
 
-} // namespace game
+}  // namespace game

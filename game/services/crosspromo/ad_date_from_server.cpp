@@ -11,4 +11,4 @@ void AdDateFromServer::reflect(engine::RecordBuilder<AdDateFromServer>& t) {
         .field("value", &AdDateFromServer::value);
 }
 
-} // namespace game
+}  // namespace game

@@ -18,4 +18,4 @@ struct AdDateFromServer {
     static void reflect(engine::RecordBuilder<AdDateFromServer>& t);
 };
 
-} // namespace game
+}  // namespace game

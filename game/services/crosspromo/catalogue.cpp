@@ -98,7 +98,7 @@ bool digitsOnly(std::string_view s) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 Parsed parse(std::string_view document, std::span<const std::string_view> members) {
     Parsed result;
@@ -190,4 +190,4 @@ engine::Routine download(engine::Behaviour& owner, std::string url, std::functio
     received(std::move(text));
 }
 
-} // namespace game::catalogue
+}  // namespace game::catalogue

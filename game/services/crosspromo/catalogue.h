@@ -20,7 +20,7 @@
 namespace engine {
 class Behaviour;
 class Routine;
-} // namespace engine
+}  // namespace engine
 
 namespace game::catalogue {
 
@@ -55,4 +55,4 @@ std::string forLog(std::string_view body);
 // logged (see forLog) and handed to `received`.
 engine::Routine download(engine::Behaviour& owner, std::string url, std::function<void(std::string)> received);
 
-} // namespace game::catalogue
+}  // namespace game::catalogue

@@ -20,7 +20,7 @@ std::string HouseAdData::Catalogue_Host;
 namespace {
 constexpr const char* kCounterKey = "houseAdCounter";
 constexpr const char* kTotalKey = "HouseAdTottleCount";
-} // namespace
+}  // namespace
 
 int integerText(const std::string& text) {
     int value = 0;
@@ -146,4 +146,4 @@ void HouseAdData::registerStatics(engine::TypeRegistry& r) {
     r.addStatic("HouseAdData", "Catalogue_Host", &Catalogue_Host);
 }
 
-} // namespace game
+}  // namespace game

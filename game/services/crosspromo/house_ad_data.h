@@ -61,4 +61,4 @@ private:
 // anything else (empty, a fraction, out of range) is 0.
 int integerText(const std::string& text);
 
-} // namespace game
+}  // namespace game

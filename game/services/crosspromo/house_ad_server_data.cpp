@@ -94,7 +94,7 @@ bool isPackageName(std::string_view id) {
     return names >= 2;
 }
 
-} // namespace
+}  // namespace
 
 std::string houseAdLink(const std::string& id) {
     // A catalogue names its apps by package; a package on its own is not a
@@ -335,4 +335,4 @@ void HouseAdServerData::registerStatics(engine::TypeRegistry& r) {
     r.addStatic(c, "Catalogue_Link", &Catalogue_Link);
 }
 
-} // namespace game
+}  // namespace game

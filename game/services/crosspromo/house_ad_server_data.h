@@ -31,7 +31,7 @@
 namespace engine {
 class World;
 class TypeRegistry;
-} // namespace engine
+}  // namespace engine
 
 namespace game {
 
@@ -106,4 +106,4 @@ private:
 // The link a click on a house ad opens for a catalogue id.
 std::string houseAdLink(const std::string& id);
 
-} // namespace game
+}  // namespace game

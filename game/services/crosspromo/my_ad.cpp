@@ -13,4 +13,4 @@ void MyAd::reflect(engine::RecordBuilder<MyAd>& t) {
         .field("desc", &MyAd::desc);
 }
 
-} // namespace game
+}  // namespace game

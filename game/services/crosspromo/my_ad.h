@@ -20,4 +20,4 @@ struct MyAd {
     static void reflect(engine::RecordBuilder<MyAd>& t);
 };
 
-} // namespace game
+}  // namespace game

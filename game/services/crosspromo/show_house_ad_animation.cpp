@@ -11,7 +11,7 @@ namespace {
 void fire(engine::SceneObject& panel, const char* trigger) {
     if (auto* animator = panel.getComponent<engine::Animator>()) animator->SetTrigger(trigger);
 }
-} // namespace
+}  // namespace
 
 void ShowHouseAdAnimation::OnOpenBtnClick() {
     if (adPanel) {
@@ -40,4 +40,4 @@ void ShowHouseAdAnimation::reflect(engine::TypeBuilder<ShowHouseAdAnimation>& t)
         .op("DisableAd", &ShowHouseAdAnimation::DisableAd);
 }
 
-} // namespace game
+}  // namespace game

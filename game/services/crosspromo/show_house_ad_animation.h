@@ -19,4 +19,4 @@ public:
     static void reflect(engine::TypeBuilder<ShowHouseAdAnimation>& t);
 };
 
-} // namespace game
+}  // namespace game

@@ -93,5 +93,5 @@ TEST_F(Audio, AClipThatCannotBeDecodedIsLoggedAndSilent) {
     EXPECT_TRUE(logged);
 }
 
-} // namespace
-} // namespace client_test
+}  // namespace
+}  // namespace client_test

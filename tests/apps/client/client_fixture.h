@@ -66,4 +66,4 @@ protected:
     std::unique_ptr<covert::client::Renderer> renderer;
 };
 
-} // namespace client_test
+}  // namespace client_test

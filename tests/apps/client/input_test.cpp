@@ -77,15 +77,15 @@ TEST_P(ButtonPress, PressAndReleaseAtTheButtonRunItsListeners) {
     EXPECT_EQ(clicks, c.clicks);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pointers, ButtonPress,
-    ::testing::Values(TapCase{"MouseClick"}, TapCase{"FingerTap", true},
-                      TapCase{"MouseOnADenseDisplay", false, 2}, TapCase{"FingerOnADenseDisplay", true, 2},
-                      TapCase{"MouseJustInsideTheTopEdge", false, 1, {0, 18}},
-                      TapCase{"MouseAboveTheButton", false, 1, {0, 24}, SDL_BUTTON_LEFT, 0},
-                      TapCase{"FingerBesideTheButton", true, 1, {70, 0}, SDL_BUTTON_LEFT, 0},
-                      TapCase{"RightButtonDoesNotClick", false, 1, {0, 0}, SDL_BUTTON_RIGHT, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pointers, ButtonPress,
+                         ::testing::Values(TapCase{"MouseClick"}, TapCase{"FingerTap", true},
+                                           TapCase{"MouseOnADenseDisplay", false, 2},
+                                           TapCase{"FingerOnADenseDisplay", true, 2},
+                                           TapCase{"MouseJustInsideTheTopEdge", false, 1, {0, 18}},
+                                           TapCase{"MouseAboveTheButton", false, 1, {0, 24}, SDL_BUTTON_LEFT, 0},
+                                           TapCase{"FingerBesideTheButton", true, 1, {70, 0}, SDL_BUTTON_LEFT, 0},
+                                           TapCase{"RightButtonDoesNotClick", false, 1, {0, 0}, SDL_BUTTON_RIGHT, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class Input : public ::testing::Test {
 protected:
@@ -122,14 +122,14 @@ TEST_P(KeyAxes, HeldKeysSetTheMovementAxes) {
     EXPECT_EQ(engineInput().axis("Vertical"), 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyAxes,
-    ::testing::Values(AxisCase{"A", {SDL_SCANCODE_A}, -1, 0}, AxisCase{"Right", {SDL_SCANCODE_RIGHT}, 1, 0},
-                      AxisCase{"WandUp", {SDL_SCANCODE_W, SDL_SCANCODE_UP}, 0, 1},
-                      AxisCase{"Down", {SDL_SCANCODE_S}, 0, -1},
-                      AxisCase{"LeftAndRightCancel", {SDL_SCANCODE_A, SDL_SCANCODE_D}, 0, 0},
-                      AxisCase{"Diagonal", {SDL_SCANCODE_D, SDL_SCANCODE_S}, 1, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyAxes,
+                         ::testing::Values(AxisCase{"A", {SDL_SCANCODE_A}, -1, 0},
+                                           AxisCase{"Right", {SDL_SCANCODE_RIGHT}, 1, 0},
+                                           AxisCase{"WandUp", {SDL_SCANCODE_W, SDL_SCANCODE_UP}, 0, 1},
+                                           AxisCase{"Down", {SDL_SCANCODE_S}, 0, -1},
+                                           AxisCase{"LeftAndRightCancel", {SDL_SCANCODE_A, SDL_SCANCODE_D}, 0, 0},
+                                           AxisCase{"Diagonal", {SDL_SCANCODE_D, SDL_SCANCODE_S}, 1, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Input, MouseMotionIsTheFramesLookAxesWithYUp) {
     input->beginFrame();
@@ -176,5 +176,5 @@ TEST_F(Input, FirstFingerActsAsTheLeftMouseButton) {
     EXPECT_FALSE(engineInput().mouseButton(0));
 }
 
-} // namespace
-} // namespace client_test
+}  // namespace
+}  // namespace client_test

@@ -53,5 +53,5 @@ INSTANTIATE_TEST_SUITE_P(
                       BadMesh{"NotJson", "{", "mesh.json"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace client_test
+}  // namespace
+}  // namespace client_test

@@ -11,7 +11,7 @@
 
 namespace covert::client {
 void PrintTo(GlApi api, std::ostream* os) { *os << (api == GlApi::Es ? "OpenGL ES 3.0" : "OpenGL 3.3 core"); }
-} // namespace covert::client
+}  // namespace covert::client
 
 namespace client_test {
 namespace {
@@ -163,5 +163,5 @@ TEST_F(Render, ScreenCaptureToAFolderThatIsMissingSaysWhy) {
     EXPECT_NE(error.find(file.string()), std::string::npos) << error;
 }
 
-} // namespace
-} // namespace client_test
+}  // namespace
+}  // namespace client_test

@@ -41,26 +41,26 @@ const Vec2 BL{0.3f, 0.2f}, TL{0.2f, 0.7f}, TR{0.7f, 0.8f}, BR{0.8f, 0.3f};
 
 INSTANTIATE_TEST_SUITE_P(
     Methods, ImageFill,
-    ::testing::Values(
-        FillCase{"HorizontalFromLeft", Method::Horizontal, 0, true, 0.5f, {BL, TL}, {TR, BR}},
-        FillCase{"HorizontalFromRight", Method::Horizontal, 1, true, 0.5f, {TR, BR}, {BL, TL}},
-        FillCase{"VerticalFromBottom", Method::Vertical, 0, true, 0.5f, {BL, BR}, {TL, TR}},
-        FillCase{"VerticalFromTop", Method::Vertical, 1, true, 0.5f, {TL, TR}, {BL, BR}},
-        // A quarter from the top, clockwise: the top-right quarter.
-        FillCase{"Radial360TopClockwise", Method::Radial360, 2, true, 0.25f, {TR}, {TL, BL, BR}},
-        FillCase{"Radial360TopCounterClockwise", Method::Radial360, 2, false, 0.25f, {TL}, {TR, BL, BR}},
-        FillCase{"Radial360BottomThreeQuarters", Method::Radial360, 0, true, 0.75f, {BL, TL, TR}, {BR}},
-        FillCase{"Radial360Full", Method::Radial360, 1, true, 1.0f, {BL, TL, TR, BR}, {}},
-        // About the bottom edge's middle, clockwise from the left.
-        FillCase{"Radial180BottomClockwise", Method::Radial180, 0, true, 0.5f, {BL, TL}, {TR, BR}},
-        FillCase{"Radial180BottomCounterClockwise", Method::Radial180, 0, false, 0.5f, {BR, TR}, {BL, TL}},
-        // About the bottom-left corner, clockwise from upright: the upper
-        // half of the square first.
-        FillCase{"Radial90BottomLeftClockwise", Method::Radial90, 0, true, 0.5f, {TL}, {BR}},
-        FillCase{"Radial90BottomLeftCounterClockwise", Method::Radial90, 0, false, 0.5f, {BR}, {TL}},
-        FillCase{"Radial90TopRightClockwise", Method::Radial90, 2, true, 0.5f, {BR}, {TL}},
-        FillCase{"EmptyDrawsNothing", Method::Radial360, 0, true, 0.0f, {}, {BL, TL, TR, BR}}),
+    ::testing::Values(FillCase{"HorizontalFromLeft", Method::Horizontal, 0, true, 0.5f, {BL, TL}, {TR, BR}},
+                      FillCase{"HorizontalFromRight", Method::Horizontal, 1, true, 0.5f, {TR, BR}, {BL, TL}},
+                      FillCase{"VerticalFromBottom", Method::Vertical, 0, true, 0.5f, {BL, BR}, {TL, TR}},
+                      FillCase{"VerticalFromTop", Method::Vertical, 1, true, 0.5f, {TL, TR}, {BL, BR}},
+                      // A quarter from the top, clockwise: the top-right quarter.
+                      FillCase{"Radial360TopClockwise", Method::Radial360, 2, true, 0.25f, {TR}, {TL, BL, BR}},
+                      FillCase{"Radial360TopCounterClockwise", Method::Radial360, 2, false, 0.25f, {TL}, {TR, BL, BR}},
+                      FillCase{"Radial360BottomThreeQuarters", Method::Radial360, 0, true, 0.75f, {BL, TL, TR}, {BR}},
+                      FillCase{"Radial360Full", Method::Radial360, 1, true, 1.0f, {BL, TL, TR, BR}, {}},
+                      // About the bottom edge's middle, clockwise from the left.
+                      FillCase{"Radial180BottomClockwise", Method::Radial180, 0, true, 0.5f, {BL, TL}, {TR, BR}},
+                      FillCase{
+                          "Radial180BottomCounterClockwise", Method::Radial180, 0, false, 0.5f, {BR, TR}, {BL, TL}},
+                      // About the bottom-left corner, clockwise from upright: the upper
+                      // half of the square first.
+                      FillCase{"Radial90BottomLeftClockwise", Method::Radial90, 0, true, 0.5f, {TL}, {BR}},
+                      FillCase{"Radial90BottomLeftCounterClockwise", Method::Radial90, 0, false, 0.5f, {BR}, {TL}},
+                      FillCase{"Radial90TopRightClockwise", Method::Radial90, 2, true, 0.5f, {BR}, {TL}},
+                      FillCase{"EmptyDrawsNothing", Method::Radial360, 0, true, 0.0f, {}, {BL, TL, TR, BR}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
-} // namespace client_test
+}  // namespace
+}  // namespace client_test

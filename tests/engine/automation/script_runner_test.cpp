@@ -12,7 +12,9 @@ using engine::SceneObject;
 struct Slot {
     float time = 0;
     Ref<SceneObject> marker;
-    static void reflect(engine::RecordBuilder<Slot>& t) { t.name("Slot").field("time", &Slot::time).field("marker", &Slot::marker); }
+    static void reflect(engine::RecordBuilder<Slot>& t) {
+        t.name("Slot").field("time", &Slot::time).field("marker", &Slot::marker);
+    }
 };
 
 class Panel : public engine::Behaviour {
@@ -83,9 +85,10 @@ protected:
 TEST(ScriptParsing, TokensCommentsAndQuotes) {
     std::vector<engine::ScriptLine> lines;
     std::string error;
-    ASSERT_TRUE(engine::parseScript("# a comment\n\nexpect-text /A \"Hello, \\\"you\\\" \\\\ there\"  # trailing\n"
-                                    "frames 3\r\n",
-                                    lines, error));
+    ASSERT_TRUE(
+        engine::parseScript("# a comment\n\nexpect-text /A \"Hello, \\\"you\\\" \\\\ there\"  # trailing\n"
+                            "frames 3\r\n",
+                            lines, error));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].number, 3);
     EXPECT_EQ(lines[0].tokens, (std::vector<std::string>{"expect-text", "/A", "Hello, \"you\" \\ there"}));
@@ -103,9 +106,14 @@ TEST_F(Scripts, ReferencesReachObjectsEveryWay) {
         const char* path;
     };
     const Case cases[] = {
-        {"/UI/A", "/UI/A"},           {"UI/B", "/UI/B"},        {"B", "/UI/B"},
-        {"#Panel", "/UI/A"},          {"#Panel/..", ""},        {"@Game.focus", "/UI/B"},
-        {"/UI/A:Panel.next", "/UI/B"}, {"A:Panel.slots.0.marker", "/UI/B"},
+        {"/UI/A", "/UI/A"},
+        {"UI/B", "/UI/B"},
+        {"B", "/UI/B"},
+        {"#Panel", "/UI/A"},
+        {"#Panel/..", ""},
+        {"@Game.focus", "/UI/B"},
+        {"/UI/A:Panel.next", "/UI/B"},
+        {"A:Panel.slots.0.marker", "/UI/B"},
     };
     engine::ScriptRunner runner(*world, commands, {});
     for (const Case& c : cases) {
@@ -145,8 +153,9 @@ TEST_F(Scripts, SetExpectCallAndStatics) {
 }
 
 TEST_F(Scripts, RoutineOperationsStartAsRoutines) {
-    EXPECT_EQ(run("call A Panel.Later\nseconds 0.45\nexpect A Panel.title start\nseconds 0.1\nexpect A Panel.title later\n"),
-              0)
+    EXPECT_EQ(
+        run("call A Panel.Later\nseconds 0.45\nexpect A Panel.title start\nseconds 0.1\nexpect A Panel.title later\n"),
+        0)
         << lastLine();
 }
 
@@ -164,10 +173,12 @@ TEST_F(Scripts, FailuresSayWhereAndWhatWasFound) {
         const char* message;
     };
     const Case cases[] = {
-        {"frames 1\nexpect A Panel.presses 3\n", 1, "script line 2: expectation failed: expect A Panel.presses 3: found 0"},
+        {"frames 1\nexpect A Panel.presses 3\n", 1,
+         "script line 2: expectation failed: expect A Panel.presses 3: found 0"},
         {"expect-static Game.level 2\n", 1, "script line 1: expectation failed: expect-static Game.level 2: found 1"},
         {"expect-prefs Cash 5\n", 1, "script line 1: expectation failed: expect-prefs Cash 5: found missing"},
-        {"expect-log nothing\n", 1, "script line 1: expectation failed: expect-log nothing: no matching line since the mark"},
+        {"expect-log nothing\n", 1,
+         "script line 1: expectation failed: expect-log nothing: no matching line since the mark"},
         {"bogus 1\n", 2, "script line 1: unknown command \"bogus\""},
         {"frames\n", 2, "script line 1: usage: frames N"},
         {"set A Panel.nope 1\n", 2, "script line 1: set A Panel.nope 1: Panel has no field \"nope\""},
@@ -181,4 +192,4 @@ TEST_F(Scripts, FailuresSayWhereAndWhatWasFound) {
     }
 }
 
-} // namespace
+}  // namespace

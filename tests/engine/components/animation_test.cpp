@@ -78,7 +78,8 @@ protected:
 
 TEST_F(AnimationTest, CurveDrivesAFloatOfAChildAndStopsAtTheEnd) {
     Animation& player = make([](Animation& a) {
-        a.clips = {{"Count", 3.0f, AnimationWrapMode::Once, {curve("Counter", "Gauge", "counter", {{0, 3}, {3, 0}})}, {}}};
+        a.clips = {
+            {"Count", 3.0f, AnimationWrapMode::Once, {curve("Counter", "Gauge", "counter", {{0, 3}, {3, 0}})}, {}}};
         a.clip = "Count";
     });
     EXPECT_TRUE(player.IsPlaying("Count"));
@@ -135,7 +136,8 @@ TEST_F(AnimationTest, FieldPathsReachPartsRecordsArraysPropertiesAndTransforms) 
         {"Gauge", "tint.a", [](SceneObject&, Gauge& g) { return g.tint.a; }, ""},
         {"Gauge", "points.1.y", [](SceneObject&, Gauge& g) { return g.points[1].y; }, ""},
         {"Gauge", "level", [](SceneObject&, Gauge& g) { return g.level(); }, ""},
-        {"Transform", "localEulerAngles.y", [](SceneObject& o, Gauge&) { return o.transform().localEulerAngles().y; }, ""},
+        {"Transform", "localEulerAngles.y", [](SceneObject& o, Gauge&) { return o.transform().localEulerAngles().y; },
+         ""},
         {"Transform", "localPosition.z", [](SceneObject& o, Gauge&) { return o.transform().localPosition().z; }, ""},
         {"Gauge", "missing", {}, "Gauge has no field \"missing\""},
         {"Gauge", "tint.q", {}, "\"q\" is not a part of a colour"},
@@ -146,7 +148,11 @@ TEST_F(AnimationTest, FieldPathsReachPartsRecordsArraysPropertiesAndTransforms) 
     };
     for (const Case& c : cases) {
         make([&](Animation& a) {
-            a.clips = {{"Set", 1.0f, AnimationWrapMode::ClampForever, {curve("Counter", c.component, c.field, {{0, 40}})}, {}}};
+            a.clips = {{"Set",
+                        1.0f,
+                        AnimationWrapMode::ClampForever,
+                        {curve("Counter", c.component, c.field, {{0, 40}})},
+                        {}}};
             a.clip = "Set";
         });
         world->step(0.1f);
@@ -163,8 +169,16 @@ TEST_F(AnimationTest, FieldPathsReachPartsRecordsArraysPropertiesAndTransforms) 
 TEST_F(AnimationTest, DoorClipsSwitchAndARunningClipIsNotRestarted) {
     Animation& door = make([](Animation& a) {
         a.playAutomatically = false;
-        a.clips = {{"Open", 1.0f, AnimationWrapMode::Once, {curve("", "Transform", "localEulerAngles.y", {{0, 0}, {1, 90}})}, {}},
-                   {"Close", 1.0f, AnimationWrapMode::Once, {curve("", "Transform", "localEulerAngles.y", {{0, 90}, {1, 0}})}, {}}};
+        a.clips = {{"Open",
+                    1.0f,
+                    AnimationWrapMode::Once,
+                    {curve("", "Transform", "localEulerAngles.y", {{0, 0}, {1, 90}})},
+                    {}},
+                   {"Close",
+                    1.0f,
+                    AnimationWrapMode::Once,
+                    {curve("", "Transform", "localEulerAngles.y", {{0, 90}, {1, 0}})},
+                    {}}};
     });
     auto angle = [&] { return door.transform().localEulerAngles().y; };
 
@@ -189,7 +203,10 @@ TEST_F(AnimationTest, DoorClipsSwitchAndARunningClipIsNotRestarted) {
 
 TEST_F(AnimationTest, ClipEventsCallOperationsInTimeOrder) {
     make([](Animation& a) {
-        a.clips = {{"Cut", 2.0f, AnimationWrapMode::Once, {},
+        a.clips = {{"Cut",
+                    2.0f,
+                    AnimationWrapMode::Once,
+                    {},
                     {{1.5f, "Gauge", "Hit", "3"}, {0.0f, "Gauge", "Hit", "1"}, {2.0f, "Gauge", "Hit", "4"}}}};
         a.clip = "Cut";
     });
@@ -203,4 +220,4 @@ TEST_F(AnimationTest, ClipEventsCallOperationsInTimeOrder) {
     EXPECT_EQ(own.hits, (std::vector<int>{1, 3, 4}));
 }
 
-} // namespace
+}  // namespace

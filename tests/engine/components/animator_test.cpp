@@ -175,7 +175,8 @@ TEST_F(AnimatorTest, EnablingStartsAgainFromTheDefaultState) {
 
 TEST_F(AnimatorTest, StateEventsCallOperationsOnTheObjectOncePerPass) {
     make([](Animator& a) {
-        a.states[0].events = {{0.0f, "EventProbe", "Hit", "1"}, {0.5f, "", "Hit", "2"}, {0.75f, "EventProbe", "Say", "go"}};
+        a.states[0].events = {
+            {0.0f, "EventProbe", "Hit", "1"}, {0.5f, "", "Hit", "2"}, {0.75f, "EventProbe", "Say", "go"}};
     });
     frames(1, 0.5f);
     EXPECT_EQ(probe->hits, (std::vector<int>{1, 2}));
@@ -203,4 +204,4 @@ TEST_F(AnimatorTest, EventPlayingAnotherStateEndsThePass) {
     EXPECT_TRUE(probe->hits.empty());
 }
 
-} // namespace
+}  // namespace

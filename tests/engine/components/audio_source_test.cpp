@@ -19,12 +19,13 @@ public:
     std::vector<std::string> calls;
 
     void play(const AudioSource& source, const AudioClip& clip, bool oneShot, float volumeScale) override {
-        calls.push_back(std::string(oneShot ? "oneShot " : "play ") + clip.name + " x" + std::to_string(volumeScale).substr(0, 3) +
-                        (source.mute ? " muted" : ""));
+        calls.push_back(std::string(oneShot ? "oneShot " : "play ") + clip.name + " x" +
+                        std::to_string(volumeScale).substr(0, 3) + (source.mute ? " muted" : ""));
     }
     void stop(const AudioSource&) override { calls.push_back("stop"); }
     void settingsChanged(const AudioSource& source) override {
-        calls.push_back(std::string("settings") + (source.mute ? " muted" : "") + " v" + std::to_string(source.volume).substr(0, 3));
+        calls.push_back(std::string("settings") + (source.mute ? " muted" : "") + " v" +
+                        std::to_string(source.volume).substr(0, 3));
     }
     float clipLength(const AudioClip& clip) override { return clip.name == "long.wav" ? 2.0f : 0.0f; }
 };
@@ -69,7 +70,7 @@ TEST_F(AudioSourceTest, PlayingLastsTheClipsLengthInGameTime) {
         {{"beep.wav", 1.0f}, false, {true, false, false}},
         {{"beep.wav", 1.0f}, true, {true, true, true}},
         {{"long.wav", 0.0f}, false, {true, true, true, false}},  // the output knows its length
-        {{"unknown.wav", 0.0f}, false, {false}},                // nobody does: over at once
+        {{"unknown.wav", 0.0f}, false, {false}},                 // nobody does: over at once
     };
     useFakeOutput();
     for (const Case& c : cases) {
@@ -101,8 +102,8 @@ TEST_F(AudioSourceTest, OneShotPlaysBesideTheClipAndStopEndsBoth) {
     s.Stop();
     EXPECT_FALSE(s.isPlaying);
     s.PlayOneShot({});
-    EXPECT_EQ(output->calls,
-              (std::vector<std::string>{"oneShot shot.wav x0.5", "play music.ogg x1.0", "oneShot shot.wav x1.0", "stop"}));
+    EXPECT_EQ(output->calls, (std::vector<std::string>{"oneShot shot.wav x0.5", "play music.ogg x1.0",
+                                                       "oneShot shot.wav x1.0", "stop"}));
     EXPECT_TRUE(loggedContaining("AudioSource on /Speaker: PlayOneShot without a clip"));
 }
 
@@ -117,8 +118,8 @@ TEST_F(AudioSourceTest, MuteReachesTheOutputWhileTheSourcePlaysOn) {
     s.volume = 0.5f;
     world->step(0.5f);
     EXPECT_TRUE(s.isPlaying);
-    EXPECT_EQ(output->calls, (std::vector<std::string>{"play music.ogg x1.0", "settings muted v1.0", "oneShot step.wav x1.0 muted",
-                                                       "settings v0.5"}));
+    EXPECT_EQ(output->calls, (std::vector<std::string>{"play music.ogg x1.0", "settings muted v1.0",
+                                                       "oneShot step.wav x1.0 muted", "settings v0.5"}));
 }
 
 TEST_F(AudioSourceTest, DisablingStopsAndEnablingPlaysOnAwake) {
@@ -140,4 +141,4 @@ TEST_F(AudioSourceTest, ActiveListenerIsTheFirstEnabledOne) {
     EXPECT_EQ(engine::AudioListener::active(*world), nullptr);
 }
 
-} // namespace
+}  // namespace

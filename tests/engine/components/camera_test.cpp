@@ -57,7 +57,7 @@ TEST_F(CameraTest, WorldToScreenPointMapsTheViewOntoItsPixels) {
     const Pose plain;
     const Pose rightHalf{Vec3(0), Vec3(0), {0.5f, 0, 0.5f, 1}, false};
     const Pose turned{Vec3(0, 0, -10), Vec3(0, 90, 0), {}, false};  // looks along +x
-    const Pose ortho{Vec3(0), Vec3(0), {}, true};                    // half height 5
+    const Pose ortho{Vec3(0), Vec3(0), {}, true};                   // half height 5
     const Case cases[] = {
         {"centre of view", plain, {0, 0, 10}, {640, 360, 10}},
         {"top edge", plain, {0, 10 * kTan30, 10}, {640, 720, 10}},
@@ -141,4 +141,4 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraOnAnActiveObjectTaggedMainCamera) 
     EXPECT_EQ(Camera::allCameras(*world), (std::vector<Camera*>{&later, &untagged}));
 }
 
-} // namespace
+}  // namespace

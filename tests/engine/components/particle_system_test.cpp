@@ -95,4 +95,4 @@ TEST_F(ParticleSystemTest, SpreadComesFromTheWorldsSeed) {
     EXPECT_NE(run(8), first);
 }
 
-} // namespace
+}  // namespace

@@ -21,7 +21,9 @@ using nlohmann::json;
 class Countdown : public engine::Component {
 public:
     float counter = 3;
-    static void reflect(engine::TypeBuilder<Countdown>& t) { t.name("Countdown").field("counter", &Countdown::counter); }
+    static void reflect(engine::TypeBuilder<Countdown>& t) {
+        t.name("Countdown").field("counter", &Countdown::counter);
+    }
 };
 
 class ComponentSceneData : public covert_test::WorldFixture {
@@ -97,4 +99,4 @@ TEST_F(ComponentSceneData, EveryComponentLoadsFromItsDocumentedFields) {
     EXPECT_FALSE(root->getComponent<engine::Animation>()->isPlaying);
 }
 
-} // namespace
+}  // namespace

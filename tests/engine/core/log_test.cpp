@@ -19,4 +19,4 @@ TEST(Log, KeepsEveryLineUnlessBoundedAndThenDropsTheOldestHalf) {
     EXPECT_EQ(heard, 11) << "listeners hear every line, kept or not";
 }
 
-} // namespace
+}  // namespace

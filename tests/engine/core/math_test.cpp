@@ -20,12 +20,10 @@ TEST(Math, EulerAnglesTurnForwardAsTheConventionsSay) {
         Vec3 forward;
     };
     const Case cases[] = {
-        {{0, 90, 0}, {1, 0, 0}},     // a positive turn about y takes forward to the right
-        {{0, -90, 0}, {-1, 0, 0}},
-        {{90, 0, 0}, {0, -1, 0}},    // a positive pitch looks down
-        {{0, 0, 90}, {0, 0, 1}},     // roll leaves forward alone
-        {{90, 90, 0}, {0, -1, 0}},
-        {{45, 180, 0}, {0, -0.70710678f, -0.70710678f}},
+        {{0, 90, 0}, {1, 0, 0}},                              // a positive turn about y takes forward to the right
+        {{0, -90, 0}, {-1, 0, 0}}, {{90, 0, 0}, {0, -1, 0}},  // a positive pitch looks down
+        {{0, 0, 90}, {0, 0, 1}},                              // roll leaves forward alone
+        {{90, 90, 0}, {0, -1, 0}}, {{45, 180, 0}, {0, -0.70710678f, -0.70710678f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.euler.x << "," << c.euler.y << "," << c.euler.z);
@@ -75,4 +73,4 @@ TEST(Math, RoundingSendsHalvesToTheEvenNeighbour) {
     for (auto [value, expected] : cases) EXPECT_EQ(math::roundToInt(value), expected) << value;
 }
 
-} // namespace
+}  // namespace

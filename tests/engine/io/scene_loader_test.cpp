@@ -25,8 +25,11 @@ public:
     void Add(int n) { count += n; }
     void Bump() { ++count; }
     static void reflect(engine::TypeBuilder<Counter>& t) {
-        t.name("Counter").base<engine::Behaviour>().field("count", &Counter::count).op("Add", &Counter::Add).op("Bump",
-                                                                                                              &Counter::Bump);
+        t.name("Counter")
+            .base<engine::Behaviour>()
+            .field("count", &Counter::count)
+            .op("Add", &Counter::Add)
+            .op("Bump", &Counter::Bump);
     }
 };
 
@@ -132,9 +135,11 @@ TEST_F(SceneLoading, BadDataNamesFileObjectAndFieldAndLoadsNothing) {
          "/Root: Holder.levels: needs exactly 2 entries, found 1"},
         {"unknown component", [](json& d) { d["objects"][1]["components"][0]["type"] = "Nope"; },
          "/Counter: components.0: unknown component type \"Nope\""},
-        {"event with missing op", [](json& d) { d["objects"][0]["components"][0]["fields"]["onFire"][0]["op"] = "Nope"; },
+        {"event with missing op",
+         [](json& d) { d["objects"][0]["components"][0]["fields"]["onFire"][0]["op"] = "Nope"; },
          "/Root: Holder.onFire.0.op: Counter has no operation \"Nope\""},
-        {"event with wrong argument", [](json& d) { d["objects"][0]["components"][0]["fields"]["onFire"][0]["arg"] = true; },
+        {"event with wrong argument",
+         [](json& d) { d["objects"][0]["components"][0]["fields"]["onFire"][0]["arg"] = true; },
          "/Root: Holder.onFire.0.arg: Add takes an integer"},
     };
     for (const Case& c : cases) {
@@ -145,7 +150,8 @@ TEST_F(SceneLoading, BadDataNamesFileObjectAndFieldAndLoadsNothing) {
         EXPECT_FALSE(load(doc));
         EXPECT_EQ(world->roots().size(), 0u) << "nothing of a bad scene is loaded";
         std::string file = (root / "scenes" / "Test.json").string();
-        EXPECT_TRUE(logged(file + ": " + c.message)) << "log was: " << (log.entries().empty() ? "" : log.entries()[0].text);
+        EXPECT_TRUE(logged(file + ": " + c.message))
+            << "log was: " << (log.entries().empty() ? "" : log.entries()[0].text);
     }
 }
 
@@ -218,4 +224,4 @@ TEST_F(SceneLoading, MissingTemplateIsAnErrorTheCallerCanHandle) {
     EXPECT_FALSE(world->instantiateTemplate("../scenes/Test"));
 }
 
-} // namespace
+}  // namespace

@@ -137,4 +137,4 @@ TEST_F(Controller, ReshapingTakesEffectAtOnce) {
     EXPECT_NEAR(top(), 1.84f, 1e-3f);
 }
 
-} // namespace
+}  // namespace

@@ -257,4 +257,4 @@ TEST_F(Contacts, RunsAreDeterministic) {
     EXPECT_EQ(first, second);
 }
 
-} // namespace
+}  // namespace

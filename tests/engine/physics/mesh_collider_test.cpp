@@ -112,4 +112,4 @@ TEST_F(Meshes, ChangingTheMeshTakesEffectAtOnce) {
     EXPECT_NEAR(*distance(Vec3(0, 0, -5), Vec3(0, 0, 1)), 5.0f, 1e-3f);
 }
 
-} // namespace
+}  // namespace

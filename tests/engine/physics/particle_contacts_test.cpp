@@ -77,4 +77,4 @@ TEST_F(Particles, PausedParticlesHitNothing) {
     EXPECT_EQ(f.hits, before);
 }
 
-} // namespace
+}  // namespace

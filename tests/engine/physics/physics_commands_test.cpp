@@ -60,4 +60,4 @@ TEST_F(PhysicsCommands, MovedAndTurnedCollidersAreSeenAtOnce) {
     EXPECT_NEAR(physics().raycast(Vec3(0), Vec3(0, 0, 1))->distance, 8 - 0.5f * std::sqrt(2.0f), 0.02f);
 }
 
-} // namespace
+}  // namespace

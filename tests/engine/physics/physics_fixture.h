@@ -79,4 +79,4 @@ protected:
     std::vector<std::string> calls;
 };
 
-} // namespace covert_test
+}  // namespace covert_test

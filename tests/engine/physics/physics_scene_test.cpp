@@ -73,4 +73,4 @@ TEST_F(PhysicsScene, EveryTypeLoadsFromItsSceneFields) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -217,4 +217,4 @@ TEST_F(Queries, SphereCastsAndOverlaps) {
         Names{});
 }
 
-} // namespace
+}  // namespace

@@ -83,4 +83,4 @@ TEST_F(Bodies, ForcesActOverOneStepImpulsesAtOnce) {
     }
 }
 
-} // namespace
+}  // namespace

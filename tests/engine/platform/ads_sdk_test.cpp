@@ -274,8 +274,8 @@ TEST_F(AdsSdkTest, HandlersOfADestroyedOwnerAreSkipped) {
 }
 
 TEST_F(AdsSdkTest, ABannerShowsWhenLoadedAndHidesOnRequest) {
-    auto banner = sdk().createBanner(engine::test_ads::kBannerAndroid, engine::AdSize::banner(),
-                                     engine::AdPosition::TopLeft);
+    auto banner =
+        sdk().createBanner(engine::test_ads::kBannerAndroid, engine::AdSize::banner(), engine::AdPosition::TopLeft);
     watch(*banner, "b");
     banner->load();
     EXPECT_EQ(world->findObjectOfType<engine::AdOverlay>(true), nullptr);
@@ -315,4 +315,4 @@ TEST_F(AdsSdkTest, InitialisationAnswersInTheFrameLoopWithTheConfigurationRecord
     EXPECT_EQ(records.front().data["maxAdContentRating"], "G");
 }
 
-} // namespace
+}  // namespace

@@ -22,9 +22,8 @@ constexpr float kDt = 1.0f / 60.0f;
 class AnalyticsSdkTest : public covert_test::WorldFixture {
 protected:
     AnalyticsSdkTest() {
-        dir = fs::temp_directory_path() /
-              ("covert-analytics-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("covert-analytics-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         makeWorld();
         world->application().setDataDir(dir);
@@ -80,7 +79,7 @@ TEST_F(AnalyticsSdkTest, TheDependencyCheckAnswersOnTheMainThreadInALaterFrame) 
     });
     EXPECT_EQ(sdk().checksPending(), 1u);
     EXPECT_TRUE(results.empty());  // never inside the call
-    world->step(kDt);               // lockstep: the worker is waited for, briefly
+    world->step(kDt);              // lockstep: the worker is waited for, briefly
     EXPECT_EQ(results, std::vector<DependencyStatus>{DependencyStatus::Available});
     EXPECT_EQ(answeredOn, main);
     EXPECT_EQ(sdk().checksPending(), 0u);
@@ -135,4 +134,4 @@ TEST_F(AnalyticsSdkTest, AnAnswerForADestroyedOwnerIsDropped) {
     EXPECT_EQ(sdk().checksPending(), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -34,13 +34,9 @@ TEST_F(InstallCheckTest, APackageIsInstalledWhenItIsALineOfTheList) {
         const char* package;
         bool installed;
     } cases[] = {
-        {"com.example.one", true},
-        {"com.example.two", true},
-        {"com.example.three", true},
-        {"com.example", false},      // a prefix of a line is not the line
-        {"example.one", false},
-        {"com.example.four", false},
-        {"", false},
+        {"com.example.one", true}, {"com.example.two", true},   {"com.example.three", true},
+        {"com.example", false},  // a prefix of a line is not the line
+        {"example.one", false},    {"com.example.four", false}, {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(installs().isInstalled(c.package), c.installed) << c.package;
 }
@@ -62,4 +58,4 @@ TEST_F(InstallCheckTest, AddedPackagesCountAtOnceEvenAfterAHandEditedLastLine) {
     EXPECT_FALSE(installs().add("", error));
 }
 
-} // namespace
+}  // namespace

@@ -101,8 +101,7 @@ protected:
 
 TEST_F(SystemLauncherTest, TheLinkIsOneArgumentThatNoShellInterprets) {
     // Every shell metacharacter that a link may legally hold.
-    std::string url = "https://example.test/?a=$(touch${IFS}" + (dir / "pwned").string() +
-                      ")&b=`id`;c='|'&d=\"x\">y<z";
+    std::string url = "https://example.test/?a=$(touch${IFS}" + (dir / "pwned").string() + ")&b=`id`;c='|'&d=\"x\">y<z";
     links().setLauncher(std::make_shared<engine::SystemLinkLauncher>((dir / "opener").string()));
     ASSERT_TRUE(links().open(url));
     EXPECT_EQ(waitForArgs(), "1\n" + url + "\n");
@@ -116,4 +115,4 @@ TEST_F(SystemLauncherTest, AMissingOpenerIsLoggedNotFatal) {
     EXPECT_EQ(records().back().data["url"], "https://example.test/");
 }
 
-} // namespace
+}  // namespace

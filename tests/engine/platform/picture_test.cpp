@@ -155,4 +155,4 @@ TEST(Picture, OtherDataIsNotAPicture) {
     }
 }
 
-} // namespace
+}  // namespace

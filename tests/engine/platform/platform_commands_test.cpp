@@ -120,11 +120,15 @@ TEST_F(PlatformCommandsTest, ExpectationsLookAtEventsAndLinksSinceTheMark) {
         const char* script;
         int exitCode;
     } cases[] = {
-        {"event with its parameter", "call Probe PlatformProbe.Event Level_10_Start\n"
-                                     "expect-event Level_10_Start Chapter_ID_0 Level_ID", 0},
+        {"event with its parameter",
+         "call Probe PlatformProbe.Event Level_10_Start\n"
+         "expect-event Level_10_Start Chapter_ID_0 Level_ID",
+         0},
         {"event by name", "call Probe PlatformProbe.Event Level_10_Start\nexpect-event Level_10_Start", 0},
-        {"wrong value", "call Probe PlatformProbe.Event Level_10_Start\n"
-                        "expect-event Level_10_Start Chapter_ID_0 10", 1},
+        {"wrong value",
+         "call Probe PlatformProbe.Event Level_10_Start\n"
+         "expect-event Level_10_Start Chapter_ID_0 10",
+         1},
         {"integer value", "call Probe PlatformProbe.Shown\nexpect-event InHouse_Ad_Shown Inhouse_ad_shown 0", 0},
         {"param without value", "expect-event Level_10_Start Chapter_ID_0", 2},
         {"before the mark", "call Probe PlatformProbe.Event Level_10_Start\nmark\nexpect-event Level_10_Start", 1},
@@ -221,4 +225,4 @@ TEST_F(PlatformCommandsTest, AHangingRouteNeverAnswersAndDoesNotHoldUpTheEndOfTh
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
 }
 
-} // namespace
+}  // namespace

@@ -89,8 +89,8 @@ TEST_F(WebClientTest, BinaryBodiesArriveByteForByte) {
     runUntilDone(*r);
     ASSERT_TRUE(r->succeeded()) << r->error();
     ASSERT_EQ(r->bytes().size(), body.size());
-    EXPECT_TRUE(std::equal(body.begin(), body.end(), r->bytes().begin(),
-                           [](char a, uint8_t b) { return uint8_t(a) == b; }));
+    EXPECT_TRUE(
+        std::equal(body.begin(), body.end(), r->bytes().begin(), [](char a, uint8_t b) { return uint8_t(a) == b; }));
 }
 
 TEST_F(WebClientTest, LockstepAnswersALocalRequestInTheNextFrame) {
@@ -276,4 +276,4 @@ TEST_F(WebClientTest, TheClientGoingAwayEndsItsRequests) {
     EXPECT_EQ(r->result(), WebResult::ConnectionError);
 }
 
-} // namespace
+}  // namespace

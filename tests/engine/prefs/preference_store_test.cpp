@@ -190,10 +190,12 @@ TEST_P(PreferenceStoreContract, EmptyViewWithoutDataIsTheEmptyKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, PreferenceStoreContract,
-    ::testing::Values(StoreKind{"Memory", [](const fs::path&, Log&) -> std::unique_ptr<PreferenceStore> {
+    ::testing::Values(StoreKind{"Memory",
+                                [](const fs::path&, Log&) -> std::unique_ptr<PreferenceStore> {
                                     return std::make_unique<MemoryPreferenceStore>();
                                 }},
-                      StoreKind{"Sqlite", [](const fs::path& folder, Log& log) -> std::unique_ptr<PreferenceStore> {
+                      StoreKind{"Sqlite",
+                                [](const fs::path& folder, Log& log) -> std::unique_ptr<PreferenceStore> {
                                     return std::make_unique<SqlitePreferenceStore>(folder / "prefs.db", log);
                                 }}),
     [](const ::testing::TestParamInfo<StoreKind>& kind) { return std::string(kind.param.name); });
@@ -269,41 +271,44 @@ TEST_P(DamagedStoreTest, IsMovedAsideKeptAndReplaced) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedStoreTest,
-    ::testing::Values(
-        DamageCase{"GarbageBytes", [](const fs::path& file) { writeBytes(file, randomBytes(8192, 1)); }, true},
-        DamageCase{"TruncatedDatabase",
-                   [](const fs::path& file) {
-                       makeDatabase(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                                          "WITH RECURSIVE n(i) AS"
-                                          " (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
-                                          "INSERT INTO prefs SELECT 'setting-number-' || i, i FROM n;");
-                       fs::resize_file(file, fs::file_size(file) / 2);
-                   },
-                   true},
-        DamageCase{"HeaderOnly",
-                   [](const fs::path& file) {
-                       makeDatabase(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);");
-                       fs::resize_file(file, 60);
-                   },
-                   true},
-        DamageCase{"WrongColumns",
-                   [](const fs::path& file) {
-                       makeDatabase(file, "CREATE TABLE prefs(name TEXT, value TEXT);"
-                                          "INSERT INTO prefs VALUES('a', 'b');");
-                   },
-                   true},
-        DamageCase{"SomeoneElsesDatabase",
-                   [](const fs::path& file) {
-                       makeDatabase(file, "CREATE TABLE scores(player TEXT, points INTEGER);");
-                   },
-                   true},
-        DamageCase{"FolderInItsPlace",
-                   [](const fs::path& file) {
-                       fs::create_directories(file);
-                       writeBytes(file / "keep-me.txt", "user data");
-                   },
-                   true},
-        DamageCase{"EmptyFile", [](const fs::path& file) { writeBytes(file, ""); }, false}),
+    ::testing::Values(DamageCase{"GarbageBytes", [](const fs::path& file) { writeBytes(file, randomBytes(8192, 1)); },
+                                 true},
+                      DamageCase{"TruncatedDatabase",
+                                 [](const fs::path& file) {
+                                     makeDatabase(file,
+                                                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                                                  "WITH RECURSIVE n(i) AS"
+                                                  " (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                                                  "INSERT INTO prefs SELECT 'setting-number-' || i, i FROM n;");
+                                     fs::resize_file(file, fs::file_size(file) / 2);
+                                 },
+                                 true},
+                      DamageCase{"HeaderOnly",
+                                 [](const fs::path& file) {
+                                     makeDatabase(file,
+                                                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);");
+                                     fs::resize_file(file, 60);
+                                 },
+                                 true},
+                      DamageCase{"WrongColumns",
+                                 [](const fs::path& file) {
+                                     makeDatabase(file,
+                                                  "CREATE TABLE prefs(name TEXT, value TEXT);"
+                                                  "INSERT INTO prefs VALUES('a', 'b');");
+                                 },
+                                 true},
+                      DamageCase{"SomeoneElsesDatabase",
+                                 [](const fs::path& file) {
+                                     makeDatabase(file, "CREATE TABLE scores(player TEXT, points INTEGER);");
+                                 },
+                                 true},
+                      DamageCase{"FolderInItsPlace",
+                                 [](const fs::path& file) {
+                                     fs::create_directories(file);
+                                     writeBytes(file / "keep-me.txt", "user data");
+                                 },
+                                 true},
+                      DamageCase{"EmptyFile", [](const fs::path& file) { writeBytes(file, ""); }, false}),
     [](const ::testing::TestParamInfo<DamageCase>& damage) { return std::string(damage.param.name); });
 
 TEST_F(SqlitePreferenceStoreTest, RepeatedDamageTakesTheNextFreeNameAndBringsTheLogAlong) {
@@ -331,9 +336,10 @@ TEST_F(SqlitePreferenceStoreTest, ThrowsOnlyWhenNoStoreCanBeMadeAtAll) {
 
 TEST_F(SqlitePreferenceStoreTest, HandEditedValuesThatAreNotIntsReadAsAbsent) {
     fs::create_directories(file.parent_path());
-    makeDatabase(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                       "INSERT INTO prefs VALUES('text', 'loud'), ('real', 1.5), ('huge', 4294967297),"
-                       "('tiny', -2147483649), ('fine', 12);");
+    makeDatabase(file,
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                 "INSERT INTO prefs VALUES('text', 'loud'), ('real', 1.5), ('huge', 4294967297),"
+                 "('tiny', -2147483649), ('fine', 12);");
     SqlitePreferenceStore store(file, log);
     for (const char* key : {"text", "real", "huge", "tiny"}) {
         EXPECT_FALSE(store.hasKey(key)) << key;
@@ -507,4 +513,4 @@ TEST(DefaultDataDir, FollowsTheEnvironmentInOrder) {
     }
 }
 
-} // namespace
+}  // namespace

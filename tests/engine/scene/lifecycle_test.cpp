@@ -153,8 +153,11 @@ TEST_F(Lifecycle, InstantiateCopiesFieldsAndPointsInnerReferencesAtTheCopies) {
         engine::Ref<SceneObject> outer;
         int value = 0;
         static void reflect(engine::TypeBuilder<Holder>& t) {
-            t.name("Holder").base<engine::Behaviour>().field("inner", &Holder::inner).field("outer", &Holder::outer).field(
-                "value", &Holder::value);
+            t.name("Holder")
+                .base<engine::Behaviour>()
+                .field("inner", &Holder::inner)
+                .field("outer", &Holder::outer)
+                .field("value", &Holder::value);
         }
     };
     SceneObject& elsewhere = world->createObject("Elsewhere");
@@ -187,4 +190,4 @@ TEST_F(Lifecycle, FindsOnlyActiveObjectsByNameAndTag) {
     EXPECT_EQ(world->findWithTag("Target"), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -181,4 +181,4 @@ TEST_F(Routines, TimedWaitsWakeInTimeOrderWithTiesInStartOrder) {
     EXPECT_EQ(o.woke, (std::vector<int>{2, 3, 1}));
 }
 
-} // namespace
+}  // namespace

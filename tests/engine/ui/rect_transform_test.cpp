@@ -98,5 +98,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, CanvasScaler,
                                            ScalerCase{400, 300, 0.5f, 0.5f}, ScalerCase{1600, 600, 0, 2},
                                            ScalerCase{1600, 600, 1, 1}, ScalerCase{1600, 600, 0.5f, std::sqrt(2.0f)}));
 
-} // namespace
-} // namespace uitest
+}  // namespace
+}  // namespace uitest

@@ -119,5 +119,5 @@ TEST_F(ScrollTest, NormalizedPositionReadsAndMovesTheContent) {
     EXPECT_FLOAT_EQ(x(), -200);
 }
 
-} // namespace
-} // namespace uitest
+}  // namespace
+}  // namespace uitest

@@ -275,5 +275,5 @@ TEST_F(UiTest, DrawListIsInDrawOrderAndLeavesOutWhatIsHidden) {
     EXPECT_EQ(events().raycast({150, 50})->name(), "View");
 }
 
-} // namespace
-} // namespace uitest
+}  // namespace
+}  // namespace uitest

@@ -55,5 +55,5 @@ TEST_F(UiTest, SceneFilesBuildWidgetsThatWork) {
     EXPECT_FALSE(sound.isOn());
 }
 
-} // namespace
-} // namespace uitest
+}  // namespace
+}  // namespace uitest

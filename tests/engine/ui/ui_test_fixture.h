@@ -79,4 +79,4 @@ protected:
     World world{{.log = &log, .types = &types}};
 };
 
-} // namespace uitest
+}  // namespace uitest

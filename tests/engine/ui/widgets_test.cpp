@@ -116,5 +116,5 @@ TEST_F(UiTest, SliderKeepsItsValueInRangeAndItsBarsInStep) {
     EXPECT_FLOAT_EQ(fill.anchorMax.x, 1);
 }
 
-} // namespace
-} // namespace uitest
+}  // namespace
+}  // namespace uitest

@@ -77,18 +77,25 @@ TEST_F(FirstPersonPlayerTest, UseRayDrivesTheDeviceFlags) {
         SceneObject& marker = world->createObject("Marker");
         SceneObject* device = nullptr;
         switch (c.ahead) {
-        case Ahead::Nothing: break;
-        case Ahead::Device: device = &box("Device", {0, 0, 2}, "Function"); break;
-        case Ahead::FarDevice: box("Device", {0, 0, 4}, "Function"); break;
-        case Ahead::Wall: box("Wall", {0, 0, 2}); break;
-        case Ahead::DeviceBehindTrigger:
-            box("Cone", {0, 0, 1}, "DetectedInCam", true);
-            device = &box("Device", {0, 0, 2}, "Function");
-            break;
-        case Ahead::DeviceBehindOwnBody:
-            box("Shoulder", {0, 0, 0.9f}, "Untagged", false, body);
-            device = &box("Device", {0, 0, 2}, "Function");
-            break;
+            case Ahead::Nothing:
+                break;
+            case Ahead::Device:
+                device = &box("Device", {0, 0, 2}, "Function");
+                break;
+            case Ahead::FarDevice:
+                box("Device", {0, 0, 4}, "Function");
+                break;
+            case Ahead::Wall:
+                box("Wall", {0, 0, 2});
+                break;
+            case Ahead::DeviceBehindTrigger:
+                box("Cone", {0, 0, 1}, "DetectedInCam", true);
+                device = &box("Device", {0, 0, 2}, "Function");
+                break;
+            case Ahead::DeviceBehindOwnBody:
+                box("Shoulder", {0, 0, 0.9f}, "Untagged", false, body);
+                device = &box("Device", {0, 0, 2}, "Function");
+                break;
         }
         SV::Paused = c.paused;
         SV::Function = c.functionBefore;
@@ -108,8 +115,8 @@ TEST_F(FirstPersonPlayerTest, PublishesHitPointsAndHidesTheCrosshairWhileBusy) {
         bool animation, paused, function, enabled, shown;
     };
     const Case cases[] = {
-        {false, false, false, true, true},  {true, false, false, true, false}, {false, true, false, true, false},
-        {false, false, true, true, false},  {false, false, false, false, false},
+        {false, false, false, true, true}, {true, false, false, true, false},   {false, true, false, true, false},
+        {false, false, true, true, false}, {false, false, false, false, false},
     };
     player->hitPoints = 73.5f;
     for (const Case& c : cases) {
@@ -162,4 +169,4 @@ TEST_F(FirstPersonPlayerTest, DeathRaisesTheMissionFlagsUnlessTheLevelIsWon) {
     }
 }
 
-} // namespace
+}  // namespace

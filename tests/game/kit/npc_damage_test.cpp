@@ -31,4 +31,4 @@ TEST_F(NpcDamageTest, DiesOnceAtZeroAndUntagsItsFirstChild) {
     EXPECT_EQ(deaths, 1) << "a corpse does not die again";
 }
 
-} // namespace
+}  // namespace

@@ -50,4 +50,4 @@ TEST_F(PlayerMovementTest, WalksOnlyWithTheControlsAndAFreeBody) {
     EXPECT_NEAR(walked(30), 0, 1e-3) << "a kinematic body is frozen";
 }
 
-} // namespace
+}  // namespace

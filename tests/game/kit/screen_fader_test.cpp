@@ -36,4 +36,4 @@ TEST_F(ScreenFaderTest, FadesToBlackAndBackInGameTime) {
     EXPECT_EQ(picture.color.a, 0.0f);
 }
 
-} // namespace
+}  // namespace

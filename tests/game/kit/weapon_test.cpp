@@ -77,4 +77,4 @@ TEST_F(WeaponTest, HolderStartsWithTheSharedWeaponSlot) {
     }
 }
 
-} // namespace
+}  // namespace

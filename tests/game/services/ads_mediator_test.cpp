@@ -410,4 +410,4 @@ TEST_F(AdsMediatorTest, TheRewardedVideoButtonChecksTheConnectionThenTheVideo) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -161,4 +161,4 @@ TEST_F(AdsWithDelayTest, LeavingTheSceneStopsTheCountdown) {
     EXPECT_EQ(shows(), 0u);
 }
 
-} // namespace
+}  // namespace

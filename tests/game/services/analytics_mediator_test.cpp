@@ -95,4 +95,4 @@ TEST_F(AnalyticsMediatorTest, CommandsOutsideTheEnumerationDoNothing) {
     EXPECT_EQ(world->service<engine::Recorder>().records().size(), before);
 }
 
-} // namespace
+}  // namespace

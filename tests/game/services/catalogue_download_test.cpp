@@ -185,4 +185,4 @@ TEST_F(CatalogueDownloadTest, TheBlockingFetchReturnsEightyPositionsOnlyForSucce
     EXPECT_LT(Clock::now() - began, std::chrono::seconds(3)) << "bounded by the total timeout";
 }
 
-} // namespace
+}  // namespace

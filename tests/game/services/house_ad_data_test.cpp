@@ -157,4 +157,4 @@ TEST_F(HouseAdDataTest, WithoutAServerSettingTheCatalogueFailsQuietly) {
     EXPECT_EQ(world->service<engine::Recorder>().records().size(), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -84,4 +84,4 @@ protected:
     std::unique_ptr<engine::LocalWebServer> server;
 };
 
-} // namespace covert_test
+}  // namespace covert_test

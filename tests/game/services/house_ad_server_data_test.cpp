@@ -262,4 +262,4 @@ TEST_F(HouseAdServerDataTest, CreateRequestCarriesBasicCredentials) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -95,4 +95,4 @@ protected:
     std::filesystem::path dataDir;
 };
 
-} // namespace covert_test
+}  // namespace covert_test

@@ -46,4 +46,4 @@ TEST_F(ServicesStartupTest, TheStartSceneMakesEveryServiceFromItsTemplateAndThey
     EXPECT_EQ(world->findObjectsOfType<game::Ads_withDelay>(true).size(), 1u);
 }
 
-} // namespace
+}  // namespace

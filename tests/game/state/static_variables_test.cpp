@@ -26,19 +26,32 @@ TEST_F(StaticVariablesReset, ClearsTheMissionAndKeepsTheChoices) {
         bool* value;
     };
     const std::vector<Flag> cleared = {
-        {"DetectedInLaserBeam", &SV::DetectedInLaserBeam}, {"MetalDetector", &SV::MetalDetector},
-        {"DetectedInCam", &SV::DetectedInCam},             {"CivilianDead", &SV::CivilianDead},
-        {"Function", &SV::Function},                       {"DAttack", &SV::DAttack},
-        {"SoldierDie", &SV::SoldierDie},                   {"InsideMud", &SV::InsideMud},
-        {"TimeOver", &SV::TimeOver},                       {"BulletEnd", &SV::BulletEnd},
-        {"SpikesHit", &SV::SpikesHit},                     {"OpponentBWon", &SV::OpponentBWon},
-        {"OpponentAWon", &SV::OpponentAWon},               {"RaceStart", &SV::RaceStart},
-        {"AnimON", &SV::AnimON},                           {"Paused", &SV::Paused},
-        {"OneTime", &SV::OneTime},                         {"OneTime2", &SV::OneTime2},
-        {"LevelComplete", &SV::LevelComplete},             {"RaycastHit", &SV::RaycastHit},
-        {"IsPlayerProne", &SV::IsPlayerProne},             {"IsPlayerCrouch", &SV::IsPlayerCrouch},
-        {"ProneRaycastHit", &SV::ProneRaycastHit},         {"LevelFailed", &SV::LevelFailed},
-        {"IsAnimationOn", &SV::IsAnimationOn},             {"IsTireRotate", &SV::IsTireRotate},
+        {"DetectedInLaserBeam", &SV::DetectedInLaserBeam},
+        {"MetalDetector", &SV::MetalDetector},
+        {"DetectedInCam", &SV::DetectedInCam},
+        {"CivilianDead", &SV::CivilianDead},
+        {"Function", &SV::Function},
+        {"DAttack", &SV::DAttack},
+        {"SoldierDie", &SV::SoldierDie},
+        {"InsideMud", &SV::InsideMud},
+        {"TimeOver", &SV::TimeOver},
+        {"BulletEnd", &SV::BulletEnd},
+        {"SpikesHit", &SV::SpikesHit},
+        {"OpponentBWon", &SV::OpponentBWon},
+        {"OpponentAWon", &SV::OpponentAWon},
+        {"RaceStart", &SV::RaceStart},
+        {"AnimON", &SV::AnimON},
+        {"Paused", &SV::Paused},
+        {"OneTime", &SV::OneTime},
+        {"OneTime2", &SV::OneTime2},
+        {"LevelComplete", &SV::LevelComplete},
+        {"RaycastHit", &SV::RaycastHit},
+        {"IsPlayerProne", &SV::IsPlayerProne},
+        {"IsPlayerCrouch", &SV::IsPlayerCrouch},
+        {"ProneRaycastHit", &SV::ProneRaycastHit},
+        {"LevelFailed", &SV::LevelFailed},
+        {"IsAnimationOn", &SV::IsAnimationOn},
+        {"IsTireRotate", &SV::IsTireRotate},
     };
     const std::vector<Flag> kept = {
         {"DCanAttack", &SV::DCanAttack},
@@ -75,4 +88,4 @@ TEST_F(StaticVariablesReset, ClearsTheMissionAndKeepsTheChoices) {
     EXPECT_EQ(SV::LevelPrefs, "Levels");
 }
 
-} // namespace
+}  // namespace

@@ -156,4 +156,4 @@ TEST_F(HudWidgets, FailTextsFollowTheFirstFlagSet) {
     }
 }
 
-} // namespace
+}  // namespace

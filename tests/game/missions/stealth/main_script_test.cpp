@@ -102,4 +102,4 @@ TEST_F(MainScriptTest, ObjectivePlayFadesOnlyTheFirstTime) {
     EXPECT_EQ(m.fade->direction, 0) << "no fade";
 }
 
-} // namespace
+}  // namespace

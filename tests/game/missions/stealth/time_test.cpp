@@ -32,4 +32,4 @@ TEST(TimeFormat, TableOfCases) {
     for (const FormatCase& c : cases) EXPECT_EQ(c.format(), c.expected) << c.what;
 }
 
-} // namespace
+}  // namespace
