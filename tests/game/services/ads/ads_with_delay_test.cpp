@@ -6,7 +6,7 @@
 #include "game/services/ads/ads_mediator.h"
 #include "game/services/ads/ads_with_delay.h"
 #include "game/services/analytics/analytics_mediator.h"
-#include "services_fixture.h"
+#include "tests/game/services/services_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "game/services/analytics/analytics_mediator.h"
-#include "services_fixture.h"
+#include "tests/game/services/services_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/ui/image.h"
 #include "game/services/crosspromo/house_ad_data.h"
 #include "game/services/crosspromo/show_house_ad_animation.h"
-#include "house_ad_fixture.h"
+#include "tests/game/services/crosspromo/house_ad_fixture.h"
 
 namespace {
 

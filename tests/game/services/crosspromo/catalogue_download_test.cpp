@@ -8,7 +8,7 @@
 
 #include "game/services/ads/network_check.h"
 #include "game/services/crosspromo/house_ad_data.h"
-#include "house_ad_fixture.h"
+#include "tests/game/services/crosspromo/house_ad_fixture.h"
 
 namespace {
 

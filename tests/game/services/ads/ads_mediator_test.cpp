@@ -11,7 +11,7 @@
 #include "game/services/ads/network_check.h"
 #include "game/services/analytics/analytics_mediator.h"
 #include "game/services/crosspromo/house_ad_server_data.h"
-#include "services_fixture.h"
+#include "tests/game/services/services_fixture.h"
 
 namespace {
 

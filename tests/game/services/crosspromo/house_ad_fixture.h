@@ -9,7 +9,7 @@
 
 #include "engine/platform/local_web_server.h"
 #include "game/services/crosspromo/house_ad_server_data.h"
-#include "services_fixture.h"
+#include "tests/game/services/services_fixture.h"
 
 namespace covert_test {
 

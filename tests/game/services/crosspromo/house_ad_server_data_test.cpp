@@ -7,7 +7,7 @@
 #include "game/services/ads/ads_mediator.h"
 #include "game/services/analytics/analytics_mediator.h"
 #include "game/services/crosspromo/show_house_ad_animation.h"
-#include "house_ad_fixture.h"
+#include "tests/game/services/crosspromo/house_ad_fixture.h"
 
 namespace {
 
