@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 
 #include "engine/scene/scene_event.h"
 #include "support/world_fixture.h"
@@ -222,6 +224,71 @@ TEST_F(SceneLoading, MissingTemplateIsAnErrorTheCallerCanHandle) {
     EXPECT_FALSE(r);
     EXPECT_NE(r.error.find("not found"), std::string::npos);
     EXPECT_FALSE(world->instantiateTemplate("../scenes/Test"));
+}
+
+// Text of objects named `name` nested `levels` deep through `children`,
+// written out directly: building it as a json value and dumping it would
+// itself recurse once per level.
+std::string nestedObjects(int levels, const std::string& name, const std::string& innermost = "") {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name": ")" + name + R"(", "children": [)";
+    text += innermost;
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+}
+
+std::string repeatedPath(int levels, const std::string& name) {
+    std::string path;
+    for (int i = 0; i < levels; ++i) path += "/" + name;
+    return path;
+}
+
+TEST_F(SceneLoading, DeepNestingIsAnErrorNotAStackOverflow) {
+    struct Case {
+        const char* what;
+        std::string scene;
+        std::map<std::string, std::string> templates;
+        std::string file;  // relative to the asset folder
+        std::string message;
+    };
+    const std::string deepTemplate = R"({"objects": [)" + nestedObjects(200, "T") + "]}";
+    const Case cases[] = {
+        {"children nested far beyond any real scene",
+         R"({"objects": [)" + nestedObjects(100000, "N") + "]}",
+         {},
+         "scenes/Deep.json",
+         repeatedPath(256, "N") + ": children: objects nest deeper than 256 levels"},
+        {"a template nested deep",
+         R"({"objects": [{"name": "Root", "children": [{"template": "Deep", "name": "D"}]}]})",
+         {{"Deep", R"({"objects": [)" + nestedObjects(100000, "T") + "]}"}},
+         "resources/Deep.json",
+         "/Root" + repeatedPath(255, "T") + ": children: objects nest deeper than 256 levels"},
+        {"templates that are each shallow enough but not together",
+         R"({"objects": [)" + nestedObjects(100, "N", R"({"template": "Deep", "name": "D"})") + "]}",
+         {{"Deep", deepTemplate}},
+         "resources/Deep.json",
+         repeatedPath(100, "N") + repeatedPath(156, "T") + ": children: objects nest deeper than 256 levels"},
+        {"a document of nothing but open arrays", std::string(100000, '['), {}, "scenes/Deep.json", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        ASSERT_TRUE(load(goodScene()));
+        for (const auto& [name, text] : c.templates) std::ofstream(root / "resources" / (name + ".json")) << text;
+        std::ofstream(root / "scenes" / "Deep.json") << c.scene;
+        world->loadScene("Deep");
+        EXPECT_FALSE(world->applyPendingLoad());
+        EXPECT_EQ(world->activeSceneName(), "Test") << "a scene that cannot be built leaves the current one";
+        EXPECT_TRUE(loggedContaining((root / c.file).string() + ": " + c.message))
+            << "log was: " << (log.entries().empty() ? "" : log.entries()[0].text.substr(0, 400));
+    }
+}
+
+TEST_F(SceneLoading, TheDeepestAllowedTreeLoads) {
+    std::ofstream(root / "scenes" / "Deep.json") << R"({"objects": [)" + nestedObjects(256, "N") + "]}";
+    world->loadScene("Deep");
+    ASSERT_TRUE(world->applyPendingLoad());
+    EXPECT_NE(world->find(repeatedPath(256, "N").substr(1)), nullptr);
 }
 
 }  // namespace
