@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 #include "engine/io/assets.h"
 #include "engine/reflect/registry.h"
@@ -393,16 +394,23 @@ bool SceneLoader::build(const nlohmann::json& document, const std::string& file,
     for (auto& [key, value] : document.items())
         if (key != "objects" && key != "name") errors.push_back(file + ": unknown top-level key \"" + key + "\"");
 
-    Builder builder(m_world, m_types, m_assets, errors);
-    builder.m_rootFile = file;
-    Scope scope;
-    scope.file = file;
-    scope.roots = &roots;
-    for (const Json& j : document["objects"]) {
-        auto object = builder.buildObject(j, scope, nullptr, "", 1, 0);
-        if (object) roots.push_back(std::move(object));
+    // Every value is checked before use, so nothing here should throw; if a
+    // check is ever missed, the file still fails to load with its name on
+    // the error instead of ending the run.
+    try {
+        Builder builder(m_world, m_types, m_assets, errors);
+        builder.m_rootFile = file;
+        Scope scope;
+        scope.file = file;
+        scope.roots = &roots;
+        for (const Json& j : document["objects"]) {
+            auto object = builder.buildObject(j, scope, nullptr, "", 1, 0);
+            if (object) roots.push_back(std::move(object));
+        }
+        builder.resolveFields();
+    } catch (const std::exception& e) {
+        errors.push_back(file + ": cannot be built: " + e.what());
     }
-    builder.resolveFields();
     if (errors.size() != before) {
         roots.clear();
         return false;

@@ -226,6 +226,56 @@ TEST_F(SceneLoading, MissingTemplateIsAnErrorTheCallerCanHandle) {
     EXPECT_FALSE(world->instantiateTemplate("../scenes/Test"));
 }
 
+TEST_F(SceneLoading, AnUnreadableDocumentDuringPlayIsALoadErrorNamingTheFile) {
+    struct Case {
+        const char* what;
+        std::string scene;
+        std::string templateText;  // resources/Part.json, when given
+        std::string file;          // relative to the asset folder
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a number beyond double's range", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", "",
+         "scenes/Next.json", ": cannot be read as JSON: "},
+        {"a negative one", R"({"objects": [{"name": "A", "position": [-1e999, 0, 0]}]})", "", "scenes/Next.json",
+         ": cannot be read as JSON: "},
+        {"one in a template", R"({"objects": [{"template": "Part", "name": "P"}]})",
+         R"({"objects": [{"name": "Part", "layer": 1e999}]})", "resources/Part.json", ": cannot be read as JSON: "},
+        {"a cut-off document", R"({"objects": [{"name": "A")", "", "scenes/Next.json", ": not valid JSON: "},
+        {"a folder where the scene should be", "", "", "scenes/Next.json", ": cannot be read"},
+    };
+    struct Loader : engine::Behaviour {
+        void update() override { world().loadScene("Next"); }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        std::filesystem::remove_all(root / "scenes" / "Next.json");
+        if (c.scene.empty())
+            std::filesystem::create_directories(root / "scenes" / "Next.json");
+        else
+            std::ofstream(root / "scenes" / "Next.json") << c.scene;
+        if (!c.templateText.empty()) std::ofstream(root / "resources" / "Part.json") << c.templateText;
+        ASSERT_TRUE(load(goodScene()));
+        world->find("Counter")->addComponent<Loader>();
+        EXPECT_NO_THROW(world->step(1.0f / 60.0f));
+        EXPECT_EQ(world->activeSceneName(), "Test");
+        EXPECT_NE(world->find("Root"), nullptr);
+        EXPECT_TRUE(loggedContaining((root / c.file).string() + c.message))
+            << "log was: " << (log.entries().empty() ? "" : log.entries().back().text);
+    }
+}
+
+TEST_F(SceneLoading, ChangingAFieldOfAMisshapenTemplateIsAnError) {
+    // Templates are checked when built, so a change made before that meets
+    // entries of any shape.
+    write("resources/Odd.json", json::parse(R"({"objects": [{"name": "Odd", "components": [
+        3, {"type": 7}, {"type": "Counter", "fields": 5}]}]})"));
+    std::string error;
+    EXPECT_FALSE(assets->setTemplateField("Odd", "Counter.count", 2, error));
+    EXPECT_EQ(error, "template \"Odd\": Counter.fields is not an object");
+}
+
 // Text of objects named `name` nested `levels` deep through `children`,
 // written out directly: building it as a json value and dumping it would
 // itself recurse once per level.
