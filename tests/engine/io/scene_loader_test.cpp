@@ -143,6 +143,20 @@ TEST_F(SceneLoading, BadDataNamesFileObjectAndFieldAndLoadsNothing) {
         {"event with wrong argument",
          [](json& d) { d["objects"][0]["components"][0]["fields"]["onFire"][0]["arg"] = true; },
          "/Root: Holder.onFire.0.arg: Add takes an integer"},
+        {"number that becomes infinite as a float",
+         [](json& d) {
+             d["objects"][0]["position"] = {1, 1e300, 0};
+         },
+         "/Root: position.1: 1e+300 is beyond the range of a float"},
+        {"float field beyond a float",
+         [](json& d) { d["objects"][0]["components"][0]["fields"]["levels"][1]["time"] = -1e39; },
+         "/Root: Holder.levels.1.time: -1e+39 is beyond the range of a float"},
+        {"body placed beyond a float",
+         [](json& d) {
+             d["objects"][1]["components"].push_back({{"type", "Rigidbody"}});
+             d["objects"][1]["position"] = {3.5e38, 0, 0};
+         },
+         "/Counter: position.0: 3.5e+38 is beyond the range of a float"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
