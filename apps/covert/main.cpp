@@ -8,6 +8,9 @@
 // --dt and the folder and seed options are global: they go before or after
 // the subcommand. Numbers take the ranges scripts do (engine::RunLimits).
 //
+// A preference store that is healthy but cannot be written stops `run` and
+// `script` with exit code 2; `play` plays on with the progress read-only.
+//
 // Exit codes: 0 success, 1 a script's expectation failed, 2 a usage or
 // script error.
 #include <cstdio>
@@ -61,9 +64,22 @@ std::unique_ptr<std::ofstream> openTranscript(const CommonOptions& o, covert::Se
     return out;
 }
 
+// Headless runs and scripts are how the game is tested, and they test what
+// it saves: with a store that cannot be written they would test something
+// else, so they stop. (The window plays on: a player's progress still reads.)
+bool storeWritable(const covert::Session& session) {
+    if (!session.prefs().readOnly()) return true;
+    std::fprintf(stderr,
+                 "covert: the preference store %s cannot be written; a headless run needs one that can (choose "
+                 "another data folder with --data-dir)\n",
+                 session.prefs().file().c_str());
+    return false;
+}
+
 int runHeadless(const CommonOptions& common, const std::string& scene, std::optional<int64_t> frames,
                 std::optional<double> seconds) {
     covert::Session session(sessionOptions(common));
+    if (!storeWritable(session)) return 2;
     std::unique_ptr<engine::Transcript> transcript;
     auto file = openTranscript(common, session, transcript);
     session.requestStart(scene);
@@ -93,6 +109,7 @@ int runScript(const CommonOptions& common, const std::string& path) {
         return 2;
     }
     covert::Session session(sessionOptions(common));
+    if (!storeWritable(session)) return 2;
     std::unique_ptr<engine::Transcript> transcript;
     auto file = openTranscript(common, session, transcript);
     engine::ScriptRunner::Options options;
