@@ -855,7 +855,7 @@ void registerCoreCommands(ScriptCommands& c) {
                    v = a[2];  // a bare word is a string
                }
                std::string error;
-               if (!assets->setTemplateField(a[0], a[1], v, error)) return CommandResult::error(error);
+               if (!assets->setTemplateField(a[0], a[1], std::move(v), error)) return CommandResult::error(error);
                return CommandResult::ok();
            }});
     c.add({"log", "log TEXT", 1, 1, [](ScriptRunner& r, const Args& a) {

@@ -83,7 +83,7 @@ const nlohmann::json* Assets::templateDocument(std::string_view name, std::strin
     return &m_templates.emplace(std::string(name), std::move(doc)).first->second;
 }
 
-bool Assets::setTemplateField(std::string_view name, std::string_view componentField, const nlohmann::json& value,
+bool Assets::setTemplateField(std::string_view name, std::string_view componentField, nlohmann::json value,
                               std::string& error) {
     const nlohmann::json* doc = templateDocument(name, error);
     if (!doc) return false;
@@ -110,7 +110,7 @@ bool Assets::setTemplateField(std::string_view name, std::string_view componentF
                     error = "template \"" + std::string(name) + "\": " + component + ".fields is not an object";
                     return false;
                 }
-                fields[field] = value;
+                fields[field] = std::move(value);
                 return true;
             }
         }

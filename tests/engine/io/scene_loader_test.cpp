@@ -348,6 +348,18 @@ TEST_F(SceneLoading, DeepNestingIsAnErrorNotAStackOverflow) {
     }
 }
 
+TEST_F(SceneLoading, ADeeplyNestedValueSetOnATemplateIsAnErrorWhenBuilt) {
+    write("resources/Box.json", json::parse(R"({"objects": [{"name": "Box", "components": [{"type": "Counter"}]}]})"));
+    std::string error;
+    ASSERT_TRUE(assets->setTemplateField("Box", "Counter.count",
+                                         json::parse(std::string(100000, '[') + std::string(100000, ']')), error))
+        << error;
+    EXPECT_FALSE(world->instantiateTemplate("Box"));
+    EXPECT_TRUE(
+        logged((root / "resources" / "Box.json").string() + ": /Box: Counter.count: expected int, found an array"))
+        << (log.entries().empty() ? "" : log.entries()[0].text);
+}
+
 TEST_F(SceneLoading, TheDeepestAllowedTreeLoads) {
     std::ofstream(root / "scenes" / "Deep.json") << R"({"objects": [)" + nestedObjects(256, "N") + "]}";
     world->loadScene("Deep");
