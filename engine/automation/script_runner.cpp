@@ -461,7 +461,7 @@ bool ScriptRunner::parseValue(const TypeDesc& type, const std::string& token, Js
         default:
             try {
                 out = Json::parse(token);
-            } catch (const Json::parse_error&) {
+            } catch (const Json::exception&) {  // also a number beyond double's range
                 return bad("valid JSON");
             }
             return true;
@@ -853,6 +853,8 @@ void registerCoreCommands(ScriptCommands& c) {
                    v = Json::parse(a[2]);
                } catch (const Json::parse_error&) {
                    v = a[2];  // a bare word is a string
+               } catch (const Json::exception&) {
+                   return CommandResult::error("\"" + a[2] + "\" is not a value JSON can hold");
                }
                std::string error;
                if (!assets->setTemplateField(a[0], a[1], std::move(v), error)) return CommandResult::error(error);
