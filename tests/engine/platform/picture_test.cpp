@@ -11,18 +11,16 @@
 #include <stb/stb_image_write.h>
 
 #include "engine/platform/picture.h"
+#include "support/test_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-const fs::path kSuite = fs::path(COVERT_SHARED_DIR) / "corpora" / "pngsuite";
+const fs::path kSuite = covert_test::testDataPath("pngsuite");
 
-Bytes readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+Bytes suiteFile(const std::string& name) { return covert_test::readTestDataBytes("pngsuite/" + name); }
 
 // A small JPEG made here: a gradient, so the encoder has something to say.
 Bytes makeJpeg(int w, int h) {
@@ -39,13 +37,12 @@ Bytes makeJpeg(int w, int h) {
 }
 
 TEST(Picture, EveryPngSuiteFileDecodesOrIsRefusedCleanly) {
-    ASSERT_TRUE(fs::is_directory(kSuite)) << kSuite;
     int decoded = 0, refused = 0;
-    for (const auto& entry : fs::directory_iterator(kSuite)) {
-        std::string name = entry.path().filename().string();
-        if (entry.path().extension() != ".png") continue;
+    for (const fs::path& file : covert_test::testDataFiles("pngsuite")) {
+        std::string name = file.filename().string();
+        if (file.extension() != ".png") continue;
         SCOPED_TRACE(name);
-        engine::PictureResult r = engine::loadPictureFile(entry.path());
+        engine::PictureResult r = engine::loadPictureFile(file);
         if (name.starts_with("x")) {
             EXPECT_FALSE(r);
             EXPECT_NE(r.error.find(name), std::string::npos) << "the reason names the picture: " << r.error;
@@ -100,7 +97,7 @@ struct CutCase {
 };
 
 TEST(Picture, TruncatedPicturesAreRefused) {
-    Bytes png = readFile(kSuite / "basn6a08.png");
+    Bytes png = suiteFile("basn6a08.png");
     Bytes jpeg = makeJpeg(24, 16);
     ASSERT_TRUE(engine::decodePicture(jpeg, "whole.jpg"));
     const CutCase cases[] = {{"signature only", 8}, {"header only", 33}, {"half", 0}, {"all but one byte", 0}};
@@ -125,7 +122,7 @@ TEST(Picture, JpegDecodesToItsSize) {
 }
 
 TEST(Picture, SizesOverTheLimitsAreRefusedBeforeDecoding) {
-    Bytes png = readFile(kSuite / "basn6a08.png");  // 32 x 32
+    Bytes png = suiteFile("basn6a08.png");  // 32 x 32
     struct Case {
         const char* name;
         engine::PictureLimits limits;
