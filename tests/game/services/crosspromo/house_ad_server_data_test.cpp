@@ -226,6 +226,9 @@ TEST_F(HouseAdServerDataTest, AMalformedCatalogueIsReportedAndYieldsNoHouseAd) {
         {"one bad entry among good ones",
          R"([{"id": "a.b", "name": "", "image_url": "", "value": "1", "desc": ""}, {"id": "c.d"}])", "entry 1 lacks"},
         {"nested too deep", deep, "nested deeper than"},
+        {"a good catalogue, then a NUL and junk",
+         std::string(R"([{"id": "a.b", "name": "", "image_url": "", "value": "1", "desc": ""}])") + '\0' + "junk",
+         "not JSON (at byte 70): a NUL byte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
