@@ -243,6 +243,21 @@ TEST_F(HouseAdServerDataTest, AMalformedCatalogueIsReportedAndYieldsNoHouseAd) {
     }
 }
 
+TEST_F(HouseAdServerDataTest, WithoutACatalogueLinkCrossPromotionIsOffAndSaysSoOnce) {
+    start();
+    game::HouseAdServerData::Catalogue_Link.clear();
+    HouseAdServerData* h = HouseAdServerData::Instance(*world);
+    ASSERT_NE(h, nullptr);
+    seconds(0.5);
+    EXPECT_FALSE(h->ShowHouseAd());
+    seconds(0.5);
+    EXPECT_EQ(logCount("Cross-promotion is off: no catalogue link is configured (the HouseAdServerData template's "
+                       "AND_Ad_Json_link)"),
+              1u);
+    EXPECT_FALSE(loggedContaining("ERROR: "));
+    EXPECT_FALSE(h->isLoaded);
+}
+
 TEST_F(HouseAdServerDataTest, CreateRequestCarriesBasicCredentials) {
     start();
     HouseAdServerData& h = world->createObject("H").addComponent<HouseAdServerData>();
