@@ -290,7 +290,11 @@ Pose rising(float hipsZ) {
     return p;
 }
 
-Pose sneakBase() { return gait({1.5f, 20, 18, 35, 30, 10, 25, 75, 10, 0.015f, 18, 5}, 0.0f); }
+// Gaits: period, stride, thigh and knee carriage, knee lift, arm swing
+// and carriage, elbows, bob, lean, pelvis turn.
+const Gait kSneak{1.5f, 20, 25, 50, 30, 10, 25, 75, 10, 0.015f, 18, 5};
+
+Pose sneakBase() { return gait(kSneak, 0.0f); }
 
 Pose stumble() {
     Pose p = standing();
@@ -431,14 +435,11 @@ Pose lyingDead() {
 }  // namespace
 
 const std::vector<ClipSpec>& clips() {
-    // Gaits: period, stride, thigh and knee carriage, knee lift, arm swing
-    // and carriage, elbows, bob, lean, pelvis turn.
     static const Gait kWalk{1.1f, 25, 0, 5, 40, 22, 0, 10, 20, 0.025f, 2, 5};
     static const Gait kPatrolWalk{1.2f, 22, 0, 5, 35, 12, 5, 14, 10, 0.02f, 3, 4};
     static const Gait kRun{0.7f, 42, 8, 25, 75, 45, 10, 80, 15, 0.05f, 10, 8};
     static const Gait kSprint{0.56f, 52, 10, 30, 95, 60, 15, 88, 10, 0.06f, 16, 9};
-    static const Gait kSneak{1.5f, 20, 18, 35, 30, 10, 25, 75, 10, 0.015f, 18, 5};
-    static const Gait kCrouch{1.2f, 18, 42, 80, 25, 10, 25, 45, 10, 0.015f, 32, 4};
+    static const Gait kCrouch{1.2f, 18, 50, 95, 25, 10, 25, 45, 10, 0.015f, 32, 4};
 
     static const std::vector<ClipSpec> table = {
         {"HumanoidIdle", 3.0f, true, 31, idle},
