@@ -133,17 +133,16 @@ void blendPoses(const Pose& from, const Pose& to, float weight, Pose& out) {
 void boneMatrices(const ModelData& model, const Pose& pose, std::vector<Mat4>& out) {
     const size_t n = std::min(model.bones.size(), pose.size());
     out.resize(n);
-    // Parents come first, so each bone's global is its parent's (already
-    // in `out`, before the inverse bind is applied) times its local.
-    std::vector<Mat4> global(n);
+    // Parents come first: each bone's global is its parent's (already in
+    // `out`) times its local; the inverse binds go on afterwards.
     for (size_t i = 0; i < n; ++i) {
         const BonePose& p = pose[i];
         Mat4 local = glm::translate(Mat4(1), p.translation) * glm::mat4_cast(p.rotation);
         local = glm::scale(local, p.scale);
         const int parent = model.bones[i].parent;
-        global[i] = parent >= 0 && size_t(parent) < i ? global[size_t(parent)] * local : local;
-        out[i] = global[i] * model.bones[i].inverseBind;
+        out[i] = parent >= 0 && size_t(parent) < i ? out[size_t(parent)] * local : local;
     }
+    for (size_t i = 0; i < n; ++i) out[i] = out[i] * model.bones[i].inverseBind;
 }
 
 void evaluatePose(const ModelData& model, const ClipBlend& blend, Pose& out, std::string* missing) {
