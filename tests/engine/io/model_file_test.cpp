@@ -224,6 +224,15 @@ TEST(ModelFile, FilesThatAreNotModelsAreRefused) {
 
     EXPECT_FALSE(engine::loadModelFile("/nonexistent/guard.glb", model, error));
     EXPECT_EQ(error, "/nonexistent/guard.glb: cannot be read");
+
+    // A download or a copy cut short, anywhere.
+    tinygltf::Model m = smallModel();
+    const std::vector<uint8_t> whole = toGlb(m);
+    for (size_t cut : {size_t(0), size_t(11), size_t(20), size_t(40), whole.size() / 2, whole.size() - 4}) {
+        const std::vector<uint8_t> part(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
+        EXPECT_FALSE(engine::loadModelBytes(part, "cut.glb", model, error)) << cut;
+        EXPECT_EQ(error.rfind("cut.glb: ", 0), 0u) << cut << ": " << error;
+    }
 }
 
 // --- The committed models -----------------------------------------------------------
