@@ -78,7 +78,7 @@ ClipBlend Animation::clipBlend() const {
     return blend;
 }
 
-void Animation::start(AnimationClip& c, float fade) {
+void Animation::startClip(AnimationClip& c, float fade) {
     if (!m_shown.clip.empty()) m_fade.begin(m_shown, fade);
     m_shown = {c.name, 0.0, std::max(double(c.length), 0.0), repeatOf(c.wrapMode), true};
     for (AnimationCurve& curve : c.curves)
@@ -99,7 +99,7 @@ bool Animation::Play(const std::string& clipName) {
         return false;
     }
     if (IsPlaying(clipName)) return true;
-    start(*it, crossFade);
+    startClip(*it, crossFade);
     return true;
 }
 
@@ -122,7 +122,7 @@ void Animation::onEnable() {
     }
     m_fade.clear();
     m_shown = {};
-    start(*it, 0);
+    startClip(*it, 0);
 }
 
 void Animation::sample(const AnimationClip& c, float t) {

@@ -126,7 +126,7 @@ public:
     static void reflect(TypeBuilder<Animation>& t);
 
 private:
-    void start(AnimationClip& clip, float fade);
+    void startClip(AnimationClip& clip, float fade);
     void sample(const AnimationClip& clip, float t);
     void reportOnce(const std::string& key, const std::string& message);
     std::string describe() const;
