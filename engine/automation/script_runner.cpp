@@ -193,14 +193,16 @@ bool parseInt(const std::string& s, int& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-bool parseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(out);
-}
+bool parseDouble(const std::string& s, double& out) { return parseScriptNumber(s, out); }
 
 }  // namespace
+
+bool parseScriptNumber(const std::string& token, double& out) {
+    if (token.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(token.c_str(), &end);
+    return end == token.c_str() + token.size() && std::isfinite(out);
+}
 
 Component* ScriptRunner::findComponent(SceneObject& object, std::string_view typeName, std::string& error) {
     const ComponentType* type = m_world.types().find(typeName);

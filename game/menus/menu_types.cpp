@@ -11,6 +11,7 @@
 #include "game/menus/level_selection_ui_control.h"
 #include "game/menus/main_menu_ui_control.h"
 #include "game/menus/menu_cash_label.h"
+#include "game/menus/menu_scene_link.h"
 #include "game/menus/player_look.h"
 #include "game/menus/price_change.h"
 #include "game/menus/radar_item.h"
@@ -30,6 +31,7 @@ void registerMenuTypes(engine::TypeRegistry& registry) {
     registry.add<closedemo>();
     registry.add<ScreenshotsScript>();
     registry.add<MenuCashLabel>();
+    registry.add<MenuSceneLink>();
 
     registry.add<LevelSelectionUIControl>();
     registry.add<LevelSelectionUI>();

@@ -40,6 +40,8 @@ void ScrollSnapRect::start() {
     SetPagePositions();
     SetPage(startingPage);
     InitPageSelection();
+    // The indicator would otherwise show no page until the first snap.
+    if (_showPageSelection) SetPageSelection(_currentPage);
     StaticVariables::levelId = 1;
     auto listen = [](const ObjectRef& button, auto action) {
         if (engine::SceneObject* o = button.get())
