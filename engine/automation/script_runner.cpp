@@ -798,6 +798,12 @@ void registerCoreCommands(ScriptCommands& c) {
                    return CommandResult::ok();
                });
            }});
+    c.add({"destroy", "destroy REF", 1, 1, [](ScriptRunner& r, const Args& a) {
+               return withObject(r, a[0], [&](SceneObject& o) {
+                   r.world().destroy(o);
+                   return CommandResult::ok();
+               });
+           }});
     c.add({"expect-text", "expect-text REF TEXT", 2, 2, [](ScriptRunner& r, const Args& a) {
                return withObject(r, a[0], [&](SceneObject& o) {
                    FieldTarget t;

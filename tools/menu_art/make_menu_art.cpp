@@ -166,11 +166,12 @@ Canvas radarPoint() {
     return c;
 }
 
-// Points up (towards the top of the picture, row 0).
+// An arrow at the top edge of the radar's disc, pointing out: turned about
+// the picture's centre it points at a far target from the radar's rim.
 Canvas radarArrow() {
-    Canvas c(24, 24);
-    c.paint([](float x, float y) { return triangle(x, y, {12, 1, 2, 22, 22, 22}) - 0.5f; }, {0.1f, 0.05f, 0.05f, 1});
-    c.paint([](float x, float y) { return triangle(x, y, {12, 4, 5, 20, 19, 20}); }, {1, 0.3f, 0.2f, 1});
+    Canvas c(128, 128);
+    c.paint([](float x, float y) { return triangle(x, y, {64, 1, 52, 19, 76, 19}) - 0.8f; }, {0.1f, 0.05f, 0.05f, 1});
+    c.paint([](float x, float y) { return triangle(x, y, {64, 4, 55, 17, 73, 17}); }, {1, 0.3f, 0.2f, 1});
     return c;
 }
 
