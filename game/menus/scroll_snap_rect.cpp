@@ -70,7 +70,10 @@ void ScrollSnapRect::update() {
         }
         if (_showPageSelection) SetPageSelection(GetNearestPage());
     }
-    StaticVariables::levelId = _currentPage + 1;
+    // A level button of the same screen may have chosen another level and
+    // asked for the mission already; the page on screen must not replace it
+    // before the load.
+    if (!world().loadPending()) StaticVariables::levelId = _currentPage + 1;
 }
 
 engine::Vec2 ScrollSnapRect::containerPosition() const {
