@@ -804,6 +804,11 @@ void registerCoreCommands(ScriptCommands& c) {
                    return CommandResult::ok();
                });
            }});
+    c.add({"expect-missing", "expect-missing REF", 1, 1, [](ScriptRunner& r, const Args& a) {
+               std::string error;
+               if (SceneObject* o = r.resolveObject(a[0], error)) return CommandResult::failed(o->path() + " exists");
+               return CommandResult::ok();
+           }});
     c.add({"expect-text", "expect-text REF TEXT", 2, 2, [](ScriptRunner& r, const Args& a) {
                return withObject(r, a[0], [&](SceneObject& o) {
                    FieldTarget t;

@@ -38,6 +38,7 @@ void CharachterSelectionUI::start() {
         counter = fixed;
         StaticVariables::CharachterId = counter;
         showCharacter(counter, true);
+        if (counter == kCharacterCount - 1) setObjectActive(Next, false);
     }
     if (counter == 0) {
         setObjectActive(Previous, false);

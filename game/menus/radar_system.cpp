@@ -49,6 +49,9 @@ void RadarSystem::AddTarget(RadarItem* enemy) {
 void RadarSystem::AddTarget(engine::SceneObject* enemy, RadarTargetType type) {
     if (!enemy || markersOf(*enemy)) return;
     Entry entry{enemy, CreateEnemyInfo(type), 0};
+    // Named after their target, so that a tester can tell them apart.
+    for (const ObjectRef& marker : {entry.markers.EnemyPoint, entry.markers.EnemyArrow})
+        if (engine::SceneObject* m = marker.get()) m->setName(m->name() + "-" + enemy->name());
     if (auto* adventure = enemy->getComponent<AdventureBehaviour>()) {
         engine::Ref<RadarSystem> self(this);
         entry.subscription = adventure->OnDestroyAction.subscribe([self](AdventureBehaviour& obj) {
