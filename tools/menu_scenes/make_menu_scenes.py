@@ -284,7 +284,7 @@ def level_selection():
                                   image([1, 1, 1, 1], "sprites/menus/page_dot.png", raycast=False)]) for n in range(1, 11)])
     row = obj("LevelRow", [rect((0.5, 0), (0, 75), (980, 116)), image([0, 0, 0, 0.25]), {"type": "RectMask2D"},
                            {"type": "ScrollRect", "fields": {"content": c + "/LevelRow/Buttons", "horizontal": True,
-                                                             "vertical": False, "movementType": "Unrestricted"}}],
+                                                             "vertical": False, "movementType": "Clamped"}}],
               [obj("Buttons", [rect((0, 0.5), (0, 0), (10 + 10 * ROW_PITCH, 116), pivot=(0, 0.5))],
                    [level_row_button(n) for n in range(1, 11)])])
     route = obj("Route", [rect((0, 1), (0, -115), (0, 40), anchor_max=(1, 1)), {"type": "RectMask2D"}], [
