@@ -103,9 +103,9 @@ def panel_button(name, caption, calls, x=0, color=BUTTON):
     return button(name, caption, calls, anchor=(0.5, 0), pos=(x, 70), size=(260, 84), color=color)
 
 
-def canvas(children, order=0):
-    return obj("Canvas", [{"type": "Canvas", "fields": {
-        "referenceResolution": REFERENCE, "matchWidthOrHeight": 1, "sortingOrder": order}},
+def canvas(children, order=0, name="Canvas", match=1):
+    return obj(name, [{"type": "Canvas", "fields": {
+        "referenceResolution": REFERENCE, "matchWidthOrHeight": match, "sortingOrder": order}},
         {"type": "RectTransform"}], children)
 
 
@@ -251,11 +251,11 @@ def level_page(n):
 
 def level_row_button(n):
     ui = "/LevelSelection"
-    return obj("Level%d" % n, [rect((0, 0.5), (10 + (n - 1) * ROW_PITCH, 0), (150, 96), pivot=(0, 0.5)),
+    return obj("Level%d" % n, [rect((0, 0.5), (10 + (n - 1) * ROW_PITCH, 0), (150, 84), pivot=(0, 0.5)),
                                image(BUTTON_QUIET),
                                {"type": "Button", "fields": {"onClick": [call(ui, "LevelSelectionUI", "Level%d" % n)]}}], [
         label(str(n), 40),
-        obj("Lock", [stretch(), image([0, 0, 0, 0.55], raycast=False)], [
+        obj("Lock", [stretch(), image([0.07, 0.09, 0.12, 0.92], raycast=False)], [
             obj("Icon", [rect(size=(56, 56)), image([1, 1, 1, 1], "sprites/menus/lock.png", raycast=False)])]),
     ])
 
@@ -282,10 +282,13 @@ def level_selection():
     dots = obj("PageDots", [rect(pos=(0, -170), size=(360, 40))],
                [obj("Dot%d" % n, [rect(pos=(-162 + (n - 1) * 36, 0), size=(24, 24)),
                                   image([1, 1, 1, 1], "sprites/menus/page_dot.png", raycast=False)]) for n in range(1, 11)])
-    row = obj("LevelRow", [rect((0.5, 0), (0, 75), (980, 116)), image([0, 0, 0, 0.25]), {"type": "RectMask2D"},
-                           {"type": "ScrollRect", "fields": {"content": c + "/LevelRow/Buttons", "horizontal": True,
+    # The row lives on a canvas that scales with the screen's width, so that
+    # one button is Width_Factor of the screen wide on every screen and
+    # LevelLockControl's shift moves it by whole buttons.
+    row = obj("LevelRow", [rect((0.5, 0), (0, 62), (980, 100)), image([0, 0, 0, 0.25]), {"type": "RectMask2D"},
+                           {"type": "ScrollRect", "fields": {"content": "/RowCanvas/LevelRow/Buttons", "horizontal": True,
                                                              "vertical": False, "movementType": "Clamped"}}],
-              [obj("Buttons", [rect((0, 0.5), (0, 0), (10 + 10 * ROW_PITCH, 116), pivot=(0, 0.5))],
+              [obj("Buttons", [rect((0, 0.5), (0, 0), (10 + 10 * ROW_PITCH, 100), pivot=(0, 0.5))],
                    [level_row_button(n) for n in range(1, 11)])])
     route = obj("Route", [rect((0, 1), (0, -115), (0, 40), anchor_max=(1, 1)), {"type": "RectMask2D"}], [
         obj("Track", [rect(size=(0, 0))], [route_node(n) for n in range(1, 11)]),
@@ -307,15 +310,17 @@ def level_selection():
                 "NotEnoughCash": c + "/NotEnoughCash", "LevelLocked": c + "/LevelLocked", "BackButton": c + "/BackButton",
                 "PlayButton": c + "/Carousel", "UnlockLevelButton": c + "/UnlockLevelButton", "PriceTag": c + "/PriceTag"}},
             {"type": "LevelSelectionUI", "fields": {"LoadingScreen": c + "/Loading"}},
-            {"type": "LevelLockControl", "fields": {"Container": c + "/LevelRow/Buttons", "Width_Factor": 0.125}},
+            {"type": "LevelLockControl", "fields": {"Container": "/RowCanvas/LevelRow/Buttons",
+                                                    "Width_Factor": ROW_PITCH / REFERENCE[0]}},
             {"type": "AutoAdjestLevelPanal", "fields": {"LevelPanals": c + "/Route/Track"}},
             {"type": "MenuSceneLink", "fields": {"Loading": c + "/Loading"}},
         ]),
         # The carousel's pages carry their own locks; they follow the stored
         # progress and open when a level is unlocked here.
         obj("PageLocks", [{"type": "LevelLockControl", "fields": {"Container": c + "/Carousel/Pages"}}]),
+        canvas([obj("Background", [stretch(), image(BACKDROP)])], order=-2, name="BackdropCanvas"),
+        canvas([row], order=-1, name="RowCanvas", match=0),
         canvas([
-            obj("Background", [stretch(), image(BACKDROP)]),
             header_text("SELECT MISSION"),
             button("BackButton", "BACK", [call(ui, "LevelSelectionUIControl", "BackButtonPressed")],
                    anchor=(0, 1), pos=(30, -55), size=(180, 84), pivot=(0, 0.5), color=BUTTON_QUIET),
@@ -332,7 +337,6 @@ def level_selection():
                                                    call(ui, "LevelLockControl", "RefreshLocks")],
                    pos=(400, -170), size=(180, 80), color=BUTTON_BUY, font=26),
             obj("PriceTag", [rect(pos=(565, -170), size=(150, 50)), text("FREE", 26, color=GOLD, bold=True)]),
-            row,
         ] + panels + [loading()]),
     ]}
 
