@@ -129,9 +129,10 @@ void RadarSystem::RadarDraw() {
         const engine::SceneObject* camera = PlayerCamera.get();
         view->transform().setLocalRotation(screenTurn((camera ? yawOf(*camera) : playerYaw) - playerYaw));
     }
+    // The radar camera's yaw is the player's (set each step); read back from
+    // a camera looking straight down it would be ambiguous.
     if (engine::SceneObject* compass = Compass.get())
-        compass->transform().setLocalRotation(
-            glm::angleAxis(glm::radians(transform().eulerAngles().y), engine::Vec3(0, 0, 1)));
+        compass->transform().setLocalRotation(glm::angleAxis(glm::radians(playerYaw), engine::Vec3(0, 0, 1)));
     engine::Camera* radarCamera = object().getComponent<engine::Camera>();
     if (!radarCamera) return;
     const engine::Screen& screen = world().screen();
