@@ -16,10 +16,11 @@ void AdventureAction::unsubscribe(int id) {
 void AdventureAction::invoke(AdventureBehaviour& source) {
     // A copy, so that subscribers can leave while the list is walked.
     const auto subscribers = m_subscribers;
-    for (const auto& [id, subscriber] : subscribers) {
+    for (const auto& entry : subscribers) {
+        const int id = entry.first;
         const bool stillSubscribed =
             std::any_of(m_subscribers.begin(), m_subscribers.end(), [id](const auto& s) { return s.first == id; });
-        if (stillSubscribed) subscriber(source);
+        if (stillSubscribed) entry.second(source);
     }
 }
 
