@@ -383,7 +383,7 @@ CHARACTER_PRICES = [0, 1500, 4000]
 
 
 def character_display(i, name, suit, skin):
-    return {"name": "Character%d" % i, "active": i == 0, "position": [0, 0, 0],
+    return {"name": "Character%d" % i, "active": i == 0, "position": [0, 0, 0], "rotation": [0, 180, 0],
             "components": [{"type": "ShopTurntable", "fields": {"DegreesPerSecond": 35}}],
             "children": [
                 shape("Body", "Capsule", suit + [1], (0, 1.0, 0), (0.7, 0.55, 0.45)),
