@@ -226,6 +226,10 @@ OBJECTIVES = [
     "Steal the key card from the vault and get rid of the five guards.",
     "Reach the command room with the key card and finish the last five guards.",
 ]
+# The cash award and time of each level, as the mission scene's level records
+# have them.
+REWARDS = [1000, 1200, 1400, 1600, 1800, 2000, 2200, 2400, 2600, 3000]
+TIMES = [180, 200, 220, 240, 260, 280, 300, 320, 340, 360]
 PAGE = (760, 330)
 ROW_PITCH = 160
 
@@ -242,8 +246,11 @@ def level_page(n):
         ]),
         obj("Heading", [rect((1, 1), (-24, -50), (320, 56), pivot=(1, 0.5)),
                         text("LEVEL %d" % n, 38, "MiddleLeft", bold=True)]),
-        obj("Objective", [rect((1, 0.5), (-24, 20), (320, 150), pivot=(1, 0.5)),
-                          text(OBJECTIVES[n - 1], 24, "UpperLeft", DIM)]),
+        obj("Objective", [rect((1, 0.5), (-24, 35), (320, 120), pivot=(1, 0.5)),
+                          text(OBJECTIVES[n - 1], 22, "UpperLeft", DIM)]),
+        obj("Reward", [rect((1, 0.5), (-24, -44), (320, 30), pivot=(1, 0.5)),
+                       text("REWARD %d $   TIME %d:%02d" % (REWARDS[n - 1], TIMES[n - 1] // 60, TIMES[n - 1] % 60),
+                            20, "MiddleLeft", GOLD, True)]),
         button("PlayButton", "PLAY", [call(ui, "LevelSelectionUIControl", "PlayButtonPressed", n)],
                anchor=(1, 0), pos=(-24, 60), size=(320, 84), pivot=(1, 0.5)),
     ])
