@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "engine/io/json_text.h"
+
 namespace engine {
 
 Assets::Assets(std::filesystem::path root) : m_root(std::move(root)) {}
@@ -54,7 +56,12 @@ bool Assets::readJson(const std::filesystem::path& file, nlohmann::json& out, st
             error = file.string() + ": cannot be read";
             return false;
         }
-        out = nlohmann::json::parse(buffer.str());
+        const std::string text = buffer.str();
+        if (std::string nul = nulByteError(text); !nul.empty()) {
+            error = file.string() + ": " + nul;
+            return false;
+        }
+        out = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         error = file.string() + ": not valid JSON: " + e.what();
         return false;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/json_text.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/utf8.h"
 #include "engine/scene/world.h"
@@ -102,13 +103,7 @@ bool digitsOnly(std::string_view s) {
 
 Parsed parse(std::string_view document, std::span<const std::string_view> members) {
     Parsed result;
-    // The parser takes a NUL for the end of its input and would accept
-    // whatever follows one; JSON allows the byte nowhere, so the whole body
-    // is judged.
-    if (size_t nul = document.find('\0'); nul != std::string_view::npos) {
-        result.error = "not JSON (at byte " + std::to_string(nul) + "): a NUL byte";
-        return result;
-    }
+    if (result.error = engine::nulByteError(document); !result.error.empty()) return result;
     DepthCheck check;
     if (!Json::sax_parse(document.begin(), document.end(), &check)) {
         result.error = check.error.empty() ? "not JSON" : check.error;

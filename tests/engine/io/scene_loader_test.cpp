@@ -265,6 +265,8 @@ TEST_F(SceneLoading, AnUnreadableDocumentDuringPlayIsALoadErrorNamingTheFile) {
          R"({"objects": [{"name": "Part", "layer": 1e999}]})", "resources/Part.json", ": cannot be read as JSON: "},
         {"a cut-off document", R"({"objects": [{"name": "A")", "", "scenes/Next.json", ": not valid JSON: "},
         {"a folder where the scene should be", "", "", "scenes/Next.json", ": cannot be read"},
+        {"junk after a NUL byte", std::string(R"({"objects": []})") + '\0' + "junk", "", "scenes/Next.json",
+         ": not JSON (at byte 15): a NUL byte"},
     };
     struct Loader : engine::Behaviour {
         void update() override { world().loadScene("Next"); }
