@@ -17,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "client/gl.h"
@@ -86,11 +87,13 @@ private:
     struct Batch {
         const GpuMesh* mesh = nullptr;
         bool mirrored = false;  // a negative scale turns the triangles round
+        bool emissive = false;  // unlit
         std::vector<MeshInstance> instances;
     };
     struct Translucent {
         const GpuMesh* mesh = nullptr;
         bool mirrored = false;
+        bool emissive = false;
         engine::Vec3 position{0};
         MeshInstance instance;
     };
