@@ -3,14 +3,19 @@
 #include "engine/automation/script_runner.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/scene_object.h"
+#include "game/characters/character_types.h"
 #include "game/kit/ammo_readout.h"
 #include "game/kit/camera_control.h"
+#include "game/kit/character_motor.h"
 #include "game/kit/first_person_player.h"
 #include "game/kit/health_readout.h"
+#include "game/kit/kit_commands.h"
 #include "game/kit/mouse_look.h"
 #include "game/kit/npc_damage.h"
 #include "game/kit/player_movement.h"
 #include "game/kit/screen_fader.h"
+#include "game/kit/third_person_runner.h"
+#include "game/kit/water_spray.h"
 #include "game/kit/weapon.h"
 #include "game/kit/weapon_holder.h"
 #include "game/menus/menu_types.h"
@@ -20,8 +25,10 @@
 #include "game/missions/stealth/count_down_text.h"
 #include "game/missions/stealth/fail_text_changer.h"
 #include "game/missions/stealth/main_script.h"
+#include "game/missions/stealth/stealth_trigger_types.h"
 #include "game/missions/stealth/text_contol_level_fail.h"
 #include "game/missions/stealth/time.h"
+#include "game/scenery/scenery_types.h"
 #include "game/services/service_types.h"
 #include "game/state/player_prf.h"
 #include "game/state/static_variables.h"
@@ -47,6 +54,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<CashDisplay>();
     registry.add<TextContolLevelFail>();
     registry.add<FailTextChanger>();
+    registerStealthTriggerTypes(registry);
 
     registerMenuTypes(registry);
 
@@ -61,11 +69,17 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<WeaponHolder>();
     registry.add<AmmoReadout>();
     registry.add<HealthReadout>();
+    registry.add<CharacterMotor>();
+    registry.add<ThirdPersonRunner>();
+    registry.add<WaterSpray>();
+
+    registerCharacterTypes(registry);
+    registerSceneryTypes(registry);
 
     registerServiceTypes(registry);
 }
 
-void registerGameCommands(engine::ScriptCommands& commands) { (void)commands; }
+void registerGameCommands(engine::ScriptCommands& commands) { registerKitCommands(commands); }
 
 void resetGameStatics() {
     StaticVariables::RestoreDefaults();

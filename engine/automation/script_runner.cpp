@@ -344,6 +344,18 @@ SceneObject* ScriptRunner::resolveObject(std::string_view reference, std::string
                 current = root.get();
                 break;
             }
+    } else if (ref.front() == '%') {
+        // By tag: the first object that is active in the hierarchy, so the
+        // piece of the level being played is found, not its twins in the
+        // other levels.
+        std::string_view tag;
+        splitFirst(ref.substr(1), tag, rest);
+        m_world.forEachObject(
+            [&](SceneObject& o) {
+                if (o.activeInHierarchy() && o.compareTag(tag)) current = &o;
+                return current == nullptr;
+            },
+            false);
     } else if (ref.front() == '#') {
         std::string_view typeName;
         splitFirst(ref.substr(1), typeName, rest);

@@ -128,9 +128,9 @@ public:
     bool startGame() { return m_options.startGame ? m_options.startGame() : false; }
     const std::filesystem::path& scriptDir() const { return m_scriptDir; }
 
-    // Object references: /A/B, Name/B, #Type/B, @Class.member, each optionally
-    // followed by :Component.field... (see docs/automation.md). Inactive
-    // objects are found too.
+    // Object references: /A/B, Name/B, #Type/B, %Tag/B, @Class.member, each
+    // optionally followed by :Component.field... (see docs/automation.md).
+    // Inactive objects are found too, except by tag (the first active one).
     SceneObject* resolveObject(std::string_view reference, std::string& error);
     // A component by type name on an object (the first one), or nullptr.
     Component* findComponent(SceneObject& object, std::string_view typeName, std::string& error);

@@ -29,13 +29,17 @@ public:
     MeshShape shape = MeshShape::Cube;
     std::string mesh;  // asset path below assets/, used when shape is Mesh
     Color color;
+    // Drawn at its full colour whatever the lights: lamps, laser beams,
+    // screens. With alpha below 1 it reads as a faint glow.
+    bool emissive = false;
 
     static void reflect(TypeBuilder<MeshRenderer>& t) {
         t.name("MeshRenderer")
             .base<Component>()
             .field("shape", &MeshRenderer::shape)
             .field("mesh", &MeshRenderer::mesh)
-            .field("color", &MeshRenderer::color);
+            .field("color", &MeshRenderer::color)
+            .field("emissive", &MeshRenderer::emissive);
     }
 };
 

@@ -63,6 +63,16 @@ void registerPhysicsCommands(ScriptCommands& c) {
                PhysicsWorld::of(r.world()).syncTransforms();
                return CommandResult::ok();
            }});
+    c.add({"move-to", "move-to REF TARGET", 2, 2, [](ScriptRunner& r, const Args& a) {
+               std::string error;
+               SceneObject* o = r.resolveObject(a[0], error);
+               if (!o) return CommandResult::error(error);
+               SceneObject* to = r.resolveObject(a[1], error);
+               if (!to) return CommandResult::error(error);
+               o->transform().setPosition(to->transform().position());
+               PhysicsWorld::of(r.world()).syncTransforms();
+               return CommandResult::ok();
+           }});
     c.add({"turn", "turn REF X Y Z", 4, 4, [](ScriptRunner& r, const Args& a) {
                std::string error;
                Vec3 e;

@@ -8,10 +8,17 @@
 
 namespace game {
 
+namespace {
+constexpr float kWalkingSpeed = 0.5f;  // units per second
+}
+
 void PlayerMovement::update() {
     engine::CharacterController* controller = object().getComponent<engine::CharacterController>();
     if (!controller) return;
-    if (const engine::Rigidbody* body = object().getComponent<engine::Rigidbody>(); body && body->isKinematic) return;
+    if (const engine::Rigidbody* body = object().getComponent<engine::Rigidbody>(); body && body->isKinematic) {
+        StaticVariables::walking = false;
+        return;
+    }
     engine::Vec3 walk{0};
     if (StaticVariables::CanControl) {
         const engine::Input& input = world().input();
@@ -23,6 +30,11 @@ void PlayerMovement::update() {
                speed;
     }
     controller->SimpleMove(walk);
+    // Footsteps sound while the body covers ground, not while it pushes
+    // against a wall.
+    engine::Vec3 moved = controller->velocity();
+    moved.y = 0;
+    StaticVariables::walking = glm::length(moved) > kWalkingSpeed;
 }
 
 void PlayerMovement::reflect(engine::TypeBuilder<PlayerMovement>& t) {

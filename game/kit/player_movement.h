@@ -2,6 +2,8 @@
 // "Vertical" axes through the CharacterController on its object, with
 // gravity, while the player has the controls. A kinematic Rigidbody on the
 // body freezes it (detection volumes stop the player that way).
+// StaticVariables.walking tells whether the body walks this frame (the
+// footstep sound follows it).
 #pragma once
 
 #include "engine/scene/component.h"

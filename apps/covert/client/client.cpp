@@ -74,6 +74,7 @@ void addClientOptions(CLI::App& play, ClientOptions& o) {
             },
             "WxH"));
     play.add_flag("--gles", o.gles, "Use OpenGL ES 3.0 (the phone target's API) instead of OpenGL 3.3");
+    play.add_option("--setup", o.setup, "Run this automation script before the first drawn frame");
 }
 
 int runClient(Session& session, const ClientOptions& o, const std::string& scene, double dt) {
@@ -140,6 +141,8 @@ int runClient(Session& session, const ClientOptions& o, const std::string& scene
 
     session.requestStart(scene);
     if (!world.applyPendingLoad()) return 2;
+    if (!o.setup.empty())
+        if (int code = session.runScriptFile(o.setup, 1.0f / 60.0f); code != 0) return code;
 
     const int64_t limit = o.frames ? *o.frames : o.offscreen ? kOffscreenFrames : -1;
     auto last = std::chrono::steady_clock::now();

@@ -31,6 +31,9 @@ struct ClientOptions {
     int width = 1280;               // the window's size, or the offscreen picture's
     int height = 720;
     bool gles = false;  // OpenGL ES 3.0 instead of OpenGL 3.3 core
+    // An automation script run before the first drawn frame, to put the game
+    // where one wants to look at it (a level in play, a player in a room).
+    std::string setup;
 };
 
 void addClientOptions(CLI::App& play, ClientOptions& options);

@@ -326,7 +326,7 @@ void SceneRenderer::draw(engine::World& world, float scale) {
     // Batches in the order their first renderer comes in the tree, so that
     // a frame draws the same way every run.
     std::vector<Batch> solid;
-    std::map<std::pair<const GpuMesh*, bool>, size_t> batchOf;
+    std::map<std::tuple<const GpuMesh*, bool, bool>, size_t> batchOf;
     std::vector<Translucent> translucent;
     std::vector<MeshInstance> particles;
     m_figures.clear();
@@ -350,10 +350,11 @@ void SceneRenderer::draw(engine::World& world, float scale) {
                 const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
                 ++renderers;
                 if (r->color.a < 1.0f)
-                    translucent.push_back({mesh, mirrored, Vec3(model[3]), MeshInstance::make(model, r->color)});
+                    translucent.push_back(
+                        {mesh, mirrored, r->emissive, Vec3(model[3]), MeshInstance::make(model, r->color)});
                 else {
-                    auto [it, added] = batchOf.try_emplace({mesh, mirrored}, solid.size());
-                    if (added) solid.push_back({mesh, mirrored, {}});
+                    auto [it, added] = batchOf.try_emplace({mesh, mirrored, r->emissive}, solid.size());
+                    if (added) solid.push_back({mesh, mirrored, r->emissive, {}});
                     solid[it->second].instances.push_back(MeshInstance::make(model, r->color));
                 }
             }
@@ -406,8 +407,10 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        useProgram(view, lights, false, false);
-        for (const Batch& b : solid) drawBatch(*b.mesh, b.instances, b.mirrored);
+        for (const Batch& b : solid) {
+            useProgram(view, lights, false, b.emissive);
+            drawBatch(*b.mesh, b.instances, b.mirrored);
+        }
         drawFigures(view, lights);
 
         if (!particles.empty()) {
@@ -425,8 +428,10 @@ void SceneRenderer::draw(engine::World& world, float scale) {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
-            useProgram(view, lights, false, false);
-            for (const Translucent& t : translucent) drawBatch(*t.mesh, std::span(&t.instance, 1), t.mirrored);
+            for (const Translucent& t : translucent) {
+                useProgram(view, lights, false, t.emissive);
+                drawBatch(*t.mesh, std::span(&t.instance, 1), t.mirrored);
+            }
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
         }

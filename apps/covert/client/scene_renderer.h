@@ -21,6 +21,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "client/gl.h"
@@ -97,6 +98,7 @@ private:
     struct Batch {
         const GpuMesh* mesh = nullptr;
         bool mirrored = false;  // a negative scale turns the triangles round
+        bool emissive = false;  // unlit
         std::vector<MeshInstance> instances;
     };
     struct GpuModel {
@@ -113,6 +115,7 @@ private:
     struct Translucent {
         const GpuMesh* mesh = nullptr;
         bool mirrored = false;
+        bool emissive = false;
         engine::Vec3 position{0};
         MeshInstance instance;
     };

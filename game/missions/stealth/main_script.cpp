@@ -212,15 +212,21 @@ void MainScript::update() {
 }
 
 void MainScript::checkForFailure(GameMenu& level) {
+    // A trigger or CivilianKilled may have raised LevelFailed in this very
+    // frame, before any fail sequence began. The time and health checks come
+    // first and would skip on that flag, and the detection check below is
+    // never reached while they match: the mission would stand at 00:00 with
+    // the controls on. So they stand back only for an outcome under way.
+    const bool settled = SV::LevelComplete || m_failRan;
     if (level.LevelTime < 0) {
         Ontime = false;
-        if (SV::LevelComplete || SV::LevelFailed) return;
+        if (settled) return;
         SV::LevelFailed = true;
         startFail("Time Over!", "Try To Eliminate All Guards And Gain Access To Next Section With in Given Time...");
         return;
     }
     if (SV::PlayerHealth <= 1.0f) {
-        if (SV::LevelComplete || SV::LevelFailed) return;
+        if (settled) return;
         log().info("Fail");
         SV::LevelFailed = true;
         startFail("Wasted!", "You Must Survive To Complete The Objective..");

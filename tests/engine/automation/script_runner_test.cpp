@@ -129,6 +129,41 @@ TEST_F(Scripts, ReferencesReachObjectsEveryWay) {
     }
 }
 
+TEST_F(Scripts, ATagNamesTheFirstObjectActiveInTheHierarchy) {
+    // B (inactive) carries the tag first in tree order; the camera of the
+    // level that is on is the one meant.
+    panelB->object().setTag("Cam");
+    SceneObject& level = world->createObject("Level");
+    SceneObject& off = world->createObject("Off", &level);
+    SceneObject& hidden = world->createObject("Hidden", &off);
+    hidden.setTag("Cam");
+    off.setActive(false);
+    SceneObject& cam = world->createObject("Cam", &level);
+    cam.setTag("Cam");
+    world->createObject("Lens", &cam);
+    struct Case {
+        const char* reference;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"%Cam", "/Level/Cam"}, {"%Cam/Lens", "/Level/Cam/Lens"}, {"%Cam/Missing", ""}, {"%Untagged", "/UI"},
+        {"%Nobody", ""},
+    };
+    engine::ScriptRunner runner(*world, commands, {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reference);
+        std::string error;
+        SceneObject* o = runner.resolveObject(c.reference, error);
+        if (*c.path == '\0') {
+            EXPECT_EQ(o, nullptr);
+            EXPECT_FALSE(error.empty());
+        } else {
+            ASSERT_NE(o, nullptr) << error;
+            EXPECT_EQ(o->path(), c.path);
+        }
+    }
+}
+
 TEST_F(Scripts, SetExpectCallAndStatics) {
     EXPECT_EQ(run("set /UI/A Panel.title \"new title\"\n"
                   "expect /UI/A Panel.title \"new title\"\n"

@@ -12,6 +12,7 @@ protected:
         engine::registerCoreCommands(commands);
         engine::registerPhysicsCommands(commands);
         box("Crate", Vec3(0, 0, 5));
+        world->createObject("Marker").transform().setPosition(Vec3(3, 4, 5));
         steps(1);
     }
     int run(const std::string& text) {
@@ -39,6 +40,9 @@ TEST_F(PhysicsCommands, MoveTurnAndExpectNear) {
         {"move /Crate 1 two 3\n", 2, "Y must be a number"},
         {"expect-near /Crate 0 0 5 -1\n", 2, "TOLERANCE must be a number"},
         {"move /Crate 1 2\n", 2, nullptr},
+        {"move-to /Crate /Marker\nexpect-near /Crate 3 4 5\n", 0, nullptr},
+        {"move-to /Crate /Nowhere\n", 2, "no object /Nowhere"},
+        {"move-to /Crate\n", 2, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

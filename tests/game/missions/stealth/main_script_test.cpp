@@ -102,4 +102,32 @@ TEST_F(MainScriptTest, ObjectivePlayFadesOnlyTheFirstTime) {
     EXPECT_EQ(m.fade->direction, 0) << "no fade";
 }
 
+TEST_F(MainScriptTest, AFailureRaisedInTheFrameTheTimeOrHealthRunsOutStillEnds) {
+    // LevelFailed comes from a trigger or a civilian's death; the time or
+    // health check of the same frame must still start the one fail sequence.
+    struct Case {
+        bool timeRunsOut;
+        float health;
+    };
+    const Case cases[] = {{true, 100}, {false, 1}, {true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timeRunsOut ? "time" : "health");
+        game::resetGameStatics();
+        game::MainScript& m = build(1);
+        m.ObjectivePlayButton();
+        frames(61);
+        ASSERT_TRUE(panel->activeInHierarchy());
+        if (c.timeRunsOut) m.gameMenu[0].LevelTime = 0.001f;
+        SV::PlayerHealth = c.health;
+        m.CivilianKilled();
+        frames(1);
+        EXPECT_TRUE(SV::Paused) << "the fail sequence started";
+        frames(int(4.1f * 60));
+        EXPECT_FALSE(panel->activeSelf()) << "controls off at the fail screen";
+        EXPECT_FALSE(SV::CanControl);
+        world->destroy(m.object());
+        frames(1);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,15 @@
+// Automation commands that speak of the player's kit (docs/automation.md).
+#pragma once
+
+namespace engine {
+class ScriptCommands;
+}
+
+namespace game {
+
+// aim REF TARGET: REF's view centre onto TARGET's collider centre. The
+// first-person player turns its body (heading) and its camera (pitch);
+// anything else turns its own rotation.
+void registerKitCommands(engine::ScriptCommands& commands);
+
+}  // namespace game
