@@ -8,6 +8,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include "engine/components/particle_system.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigidbody.h"
@@ -67,7 +68,11 @@ PhysicsWorld::Impl::~Impl() {
     for (Rigidbody* rb : bodies) rb->m_physics = nullptr;
 }
 
-PhysicsWorld::PhysicsWorld(World& world) : m_impl(std::make_unique<Impl>(world, *this)) {}
+PhysicsWorld::PhysicsWorld(World& world) : m_impl(std::make_unique<Impl>(world, *this)) {
+    // Made before the scene, so particle systems are tested in the order
+    // they were enabled.
+    world.registry<ParticleSystem>();
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

@@ -201,6 +201,7 @@ void World::deactivateComponents(SceneObject& object) {
 
 void World::enableComponent(Component& c) {
     c.m_enableCalled = true;
+    if (!m_registries.empty()) joinRegistries(c);
     guarded(*m_log, c, "onEnable", [&] { c.onEnable(); });
     if (!c.m_enableCalled) return;  // onEnable turned it off again
     if (!c.m_started) {
@@ -218,6 +219,7 @@ void World::enableComponent(Component& c) {
 
 void World::disableComponent(Component& c) {
     c.m_enableCalled = false;
+    if (c.m_registries != 0) leaveRegistries(c);
     m_update.remove(c.m_updateIndex);
     m_fixed.remove(c.m_fixedIndex);
     m_late.remove(c.m_lateIndex);
@@ -268,6 +270,42 @@ void World::runPendingStarts() {
         if (f.lateUpdate) m_late.add(c, c->m_lateIndex);
     }
     m_startQueue.clear();
+}
+
+// --- Registries ---------------------------------------------------------------------
+
+uint32_t World::registryBit() const {
+    COVERT_ASSERT(m_registries.size() < 32, "a world keeps at most 32 component registries");
+    return 1u << m_registries.size();
+}
+
+void World::addRegistry(std::unique_ptr<ComponentRegistry> registry) {
+    ComponentRegistry& r = *registry;
+    m_registries.push_back(std::move(registry));
+    forEachObject(
+        [&](SceneObject& o) {
+            for (auto& c : o.m_components)
+                if (c->m_enableCalled && !c->m_destroyed && r.type().isInstance(*c)) {
+                    r.add(*c);
+                    c->m_registries |= r.m_bit;
+                }
+            return true;
+        },
+        false);
+}
+
+void World::joinRegistries(Component& c) {
+    for (auto& r : m_registries)
+        if (!(c.m_registries & r->m_bit) && r->type().isInstance(c)) {
+            r->add(c);
+            c.m_registries |= r->m_bit;
+        }
+}
+
+void World::leaveRegistries(Component& c) {
+    for (auto& r : m_registries)
+        if (c.m_registries & r->m_bit) r->remove(c);
+    c.m_registries = 0;
 }
 
 // --- Destruction -----------------------------------------------------------------------
@@ -605,6 +643,7 @@ void World::endOfFrame() {
     m_update.compact(&Component::m_updateIndex);
     m_fixed.compact(&Component::m_fixedIndex);
     m_late.compact(&Component::m_lateIndex);
+    for (auto& r : m_registries) r->compact();
     applyPendingLoad();
     m_input.endFrame();
 }

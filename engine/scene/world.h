@@ -24,6 +24,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "engine/scene/component_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/routine.h"
 #include "engine/time/time.h"
@@ -114,6 +115,20 @@ public:
         for (auto& s : m_systems)
             if (auto* p = dynamic_cast<S*>(s.get())) return p;
         return nullptr;
+    }
+
+    // The enabled components of type T and of the types derived from it, kept
+    // up to date by the lifecycle (engine/scene/component_registry.h). Made
+    // on first use; a system asks for its registries when it is installed.
+    template <class T>
+    ComponentRegistryOf<T>& registry() {
+        const ComponentType& type = componentType<T>();
+        for (auto& r : m_registries)
+            if (&r->type() == &type) return static_cast<ComponentRegistryOf<T>&>(*r);
+        auto made = std::make_unique<ComponentRegistryOf<T>>(type, registryBit());
+        auto& ref = *made;
+        addRegistry(std::move(made));
+        return ref;
     }
 
     // --- 2. Objects ----------------------------------------------------------------
@@ -235,6 +250,10 @@ private:
     void enableComponent(Component& c);
     void disableComponent(Component& c);
     void runPendingStarts();
+    uint32_t registryBit() const;
+    void addRegistry(std::unique_ptr<ComponentRegistry> registry);
+    void joinRegistries(Component& c);
+    void leaveRegistries(Component& c);
     void destroyNow(SceneObject& object);
     void destroyComponentNow(Component& component);
     void unloadScene();
@@ -253,6 +272,7 @@ private:
     RoutineScheduler m_routines;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_services;
     std::vector<std::unique_ptr<WorldSystem>> m_systems;
+    std::vector<std::unique_ptr<ComponentRegistry>> m_registries;
 
     std::vector<std::unique_ptr<SceneObject>> m_roots;
     std::vector<Ref<Component>> m_startQueue;
