@@ -2,7 +2,8 @@
 //
 // Runs one frame workload and prints its RESULT line. The workloads are
 // empty, patrol and timers through the runtime, and baseline-empty,
-// baseline-patrol and baseline-timers, the same work as hand-written loops.
+// baseline-patrol and baseline-timers, the same work as hand-written loops,
+// and baseline-patrol-plain, the patrol loop with its own math.
 // run_all.sh runs every size and prints the ratios.
 #include <cstdio>
 #include <functional>
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
         {"baseline-empty", {"baseline", "empty", runBaselineEmpty}},
         {"baseline-patrol", {"baseline", "patrol", runBaselinePatrol}},
         {"baseline-timers", {"baseline", "timers", runBaselineTimers}},
+        {"baseline-patrol-plain", {"baseline-plain", "patrol", runPlainPatrol}},
     };
     std::vector<std::string> names;
     for (const auto& [name, mode] : modes) names.push_back(name);

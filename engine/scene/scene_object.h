@@ -21,8 +21,10 @@ class World;
 class SceneObject;
 
 // Position, rotation and scale relative to the parent. World values are
-// derived and cached; every change bumps version() of the object and of its
-// descendants, which is how the collision world notices a move.
+// derived and cached (a root's are its local ones, so moving a root never
+// builds a matrix). Every change bumps version(); a change of an ancestor
+// bumps it too, once until the object's world placement is computed again.
+// That is how the collision world notices a move.
 class Transform {
 public:
     Vec3 localPosition() const { return m_localPosition; }
@@ -189,5 +191,16 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;
     Transform m_transform;
 };
+
+inline Vec3 Transform::position() const {
+    if (!m_owner->m_parent) return m_localPosition;
+    return Vec3(localToWorld()[3]);
+}
+
+inline Quat Transform::rotation() const {
+    if (!m_owner->m_parent) return m_localRotation;
+    localToWorld();
+    return m_worldRotation;
+}
 
 }  // namespace engine
