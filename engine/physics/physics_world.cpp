@@ -464,6 +464,8 @@ void PhysicsWorld::Impl::deliver(const std::vector<FoundPair>& found) {
 }
 
 void PhysicsWorld::fixedStep(World& world) {
+    // An empty collision world has nothing to move, find or tell.
+    if (m_impl->colliders.empty() && m_impl->bodies.empty()) return;
     float dt = world.time().fixedDeltaTime();
     m_impl->integrate(dt);
     syncTransforms();

@@ -154,6 +154,16 @@ template <class F>
 void guarded(Log& log, Component& c, const char* what, F&& f) {
     try {
         f();
+    } catch (...) {
+        World::logException(log, c, what);
+    }
+}
+
+}  // namespace
+
+void World::logException(Log& log, Component& c, const char* what) {
+    try {
+        throw;
     } catch (const std::exception& e) {
         log.error(std::string("Exception in ") + c.type().name + "." + what + " on " + c.object().path() + ": " +
                   e.what());
@@ -161,8 +171,6 @@ void guarded(Log& log, Component& c, const char* what, F&& f) {
         log.error(std::string("Exception in ") + c.type().name + "." + what + " on " + c.object().path());
     }
 }
-
-}  // namespace
 
 void World::activate(SceneObject& object, bool parentActive) {
     bool now = parentActive && object.m_activeSelf;
@@ -611,7 +619,7 @@ void World::step(float dt) {
         t.m_fixedAccumulator -= step;
         t.m_fixedTime += step;
         t.m_inFixedStep = true;
-        m_fixed.run([&](Component& c) { guarded(*m_log, c, "fixedUpdate", [&] { c.fixedUpdate(); }); });
+        m_fixed.run(*m_log, "fixedUpdate", [](Component& c) { c.fixedUpdate(); });
         for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->fixedStep(*this);
         t.m_inFixedStep = false;
         // Objects made live during the step start before the next one.
@@ -619,9 +627,9 @@ void World::step(float dt) {
     }
 
     for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->beforeUpdate(*this);
-    m_update.run([&](Component& c) { guarded(*m_log, c, "update", [&] { c.update(); }); });
+    m_update.run(*m_log, "update", [](Component& c) { c.update(); });
     m_routines.resumeDue();
-    m_late.run([&](Component& c) { guarded(*m_log, c, "lateUpdate", [&] { c.lateUpdate(); }); });
+    m_late.run(*m_log, "lateUpdate", [](Component& c) { c.lateUpdate(); });
     for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->afterLateUpdate(*this);
 
     endOfFrame();

@@ -218,6 +218,8 @@ public:
     void componentEnabledChanged(Component& component);
     void objectActivationChanged(SceneObject& object);
     std::string describe(HandleId owner) const;
+    // Logs the exception being handled, which escaped `what` of `c`.
+    static void logException(Log& log, Component& c, const char* what);
 
 private:
     friend class SceneObject;
@@ -229,12 +231,24 @@ private:
     public:
         void add(Component* c, int& index);
         void remove(int& index);
+        // Calls `call` on every entry. New entries appended during the pass
+        // are run too; removed ones are null until compact(). An exception
+        // escaping a call is logged and the pass goes on with the next
+        // entry; the try block encloses the loop rather than each call, so
+        // the loop itself is nothing but the calls.
         template <class F>
-        void run(F&& f) {
-            // New entries appended during the pass are run too; removed ones
-            // are null until compact().
-            for (size_t i = 0; i < m_items.size(); ++i)
-                if (Component* c = m_items[i]) f(*c);
+        void run(Log& log, const char* what, F&& call) {
+            size_t i = 0;
+            Component* current = nullptr;
+            while (i < m_items.size()) {
+                try {
+                    for (; i < m_items.size(); ++i)
+                        if ((current = m_items[i])) call(*current);
+                } catch (...) {
+                    logException(log, *current, what);
+                    ++i;
+                }
+            }
         }
         void compact(int Component::*indexMember);
         size_t size() const { return m_items.size(); }
