@@ -2,7 +2,8 @@
 # Runs every frame workload at the sizes its document lists, through the
 # runtime and as the hand-written loops, and prints engine / baseline per
 # workload, size and baseline (patrol has two: one sharing the runtime's
-# math, one with its own). Fails when a pair's checks disagree (patrol positions
+# math, one with its own; timers too: a binary heap, and a bare wheel of
+# frame slots whose fired count is not compared). Fails when a pair's checks disagree (patrol positions
 # beyond 0.05, any other check at all).
 #
 # Each side runs `runs` times and the fastest counts: at the small sizes the
@@ -58,16 +59,20 @@ run_pair() {  # run_pair WORKLOAD N [BASELINE-SUFFIX]
         verdict=MISMATCH
       fi ;;
     timers)
-      [[ $(field fired "$engine") == "$(field fired "$baseline")" ]] || verdict=MISMATCH ;;
+      if [[ -n $suffix ]]; then
+        verdict=not-compared  # a bare wheel fires in frame steps, unordered
+      elif [[ $(field fired "$engine") != "$(field fired "$baseline")" ]]; then
+        verdict=MISMATCH
+      fi ;;
   esac
-  [[ $verdict == ok ]] || status=1
+  [[ $verdict != MISMATCH ]] || status=1
   summary+=("$(printf 'RATIO w=%s n=%s baseline=%s engine_us=%s baseline_us=%s ratio=%s checks=%s' \
     "$w" "$n" "$(field engine "$baseline")" "$e" "$b" "$ratio" "$verdict")")
 }
 
 for n in 100 1000 10000; do run_pair empty "$n"; done
 for n in 100 1000 10000; do run_pair patrol "$n"; run_pair patrol "$n" -plain; done
-for n in 1000 10000 100000; do run_pair timers "$n"; done
+for n in 1000 10000 100000; do run_pair timers "$n"; run_pair timers "$n" -wheel; done
 echo
 printf '%s\n' "${summary[@]}"
 exit $status
