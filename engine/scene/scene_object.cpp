@@ -13,6 +13,10 @@ namespace engine {
 
 void Transform::markDirty() {
     ++m_version;
+    if (m_watchers != 0 && !m_moveQueued) {
+        m_moveQueued = true;
+        m_owner->m_world->m_movedTransforms.push_back(this);
+    }
     // The descendants of a dirty transform are dirty already (computing a
     // child's placement computes its parent's first), so an object moved
     // again before anyone looked does not walk its subtree again.
@@ -32,6 +36,15 @@ Quat unit(const Quat& q) {
 }
 
 }  // namespace
+
+void Transform::watch() { ++m_watchers; }
+
+void Transform::unwatch() {
+    COVERT_ASSERT(m_watchers > 0, "unwatch() without a watch()");
+    if (--m_watchers != 0 || !m_moveQueued) return;
+    m_moveQueued = false;
+    std::erase(m_owner->m_world->m_movedTransforms, this);
+}
 
 void Transform::setLocalPosition(const Vec3& p) {
     m_localPosition = p;

@@ -66,6 +66,13 @@ public:
     uint64_t version() const { return m_version; }
     SceneObject& object() const { return *m_owner; }
 
+    // A watched transform joins its world's list of moved transforms when it
+    // or an ancestor changes (see World::takeMovedTransforms); systems watch
+    // the transforms they keep copies of, so they look at those that moved
+    // rather than at all of them. Counted: each watch needs its unwatch.
+    void watch();
+    void unwatch();
+
 private:
     friend class SceneObject;
     friend class World;
@@ -78,6 +85,8 @@ private:
     mutable Mat4 m_localToWorld{1};
     mutable Quat m_worldRotation{1, 0, 0, 0};
     mutable bool m_dirty = true;
+    bool m_moveQueued = false;  // in the world's list of moved transforms
+    uint32_t m_watchers = 0;
     uint64_t m_version = 1;
 };
 

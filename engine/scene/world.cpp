@@ -450,6 +450,12 @@ void World::forEachObject(const std::function<bool(SceneObject&)>& visit, bool i
         if (!walk(*m_roots[i])) return;
 }
 
+void World::takeMovedTransforms(std::vector<Transform*>& out) {
+    for (Transform* t : m_movedTransforms) t->m_moveQueued = false;
+    out.insert(out.end(), m_movedTransforms.begin(), m_movedTransforms.end());
+    m_movedTransforms.clear();
+}
+
 SceneObject* World::find(std::string_view name) const {
     if (name.empty()) return nullptr;
     std::string_view first = name;

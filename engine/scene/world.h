@@ -185,6 +185,10 @@ public:
     // subtrees are skipped unless asked for.
     void forEachObject(const std::function<bool(SceneObject&)>& visit, bool includeInactive = true) const;
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return m_roots; }
+    // The watched transforms (Transform::watch) that changed, or whose
+    // ancestors did, since the last call; each once, in the order they
+    // first changed. Leaves the list empty.
+    void takeMovedTransforms(std::vector<Transform*>& out);
 
     // --- 4. Scenes and templates -----------------------------------------------------
     // Asks for a scene by name; it loads at the end of this frame. Objects
@@ -223,6 +227,7 @@ public:
 
 private:
     friend class SceneObject;
+    friend class Transform;
     struct PendingLoad {
         std::string name;
         std::filesystem::path file;
@@ -287,6 +292,7 @@ private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_services;
     std::vector<std::unique_ptr<WorldSystem>> m_systems;
     std::vector<std::unique_ptr<ComponentRegistry>> m_registries;
+    std::vector<Transform*> m_movedTransforms;
 
     std::vector<std::unique_ptr<SceneObject>> m_roots;
     std::vector<Ref<Component>> m_startQueue;
