@@ -38,7 +38,12 @@ void TimerWheel::place(const Entry& entry) {
         if ((t >> shift) != (m_cursor >> shift)) continue;
         Level& lv = level(l);
         const int64_t index = (t >> (kBits * l)) & kMask;
-        lv.buckets[size_t(index)].push_back(entry);
+        Bucket& bucket = lv.buckets[size_t(index)];
+        if (bucket.capacity() == 0 && !m_pool.empty()) {
+            bucket.swap(m_pool.back());
+            m_pool.pop_back();
+        }
+        bucket.push_back(entry);
         ++lv.count;
         if (l == 1) markOccupied(index, true);
         return;
@@ -128,6 +133,8 @@ void TimerWheel::cascade() {
     first.count -= bucket.size();
     markOccupied(index, false);
     layOut(bucket);
+    m_pool.push_back(std::move(bucket));
+    bucket = Bucket();
 }
 
 void TimerWheel::takeDue(double limit, std::vector<Entry>& out) {

@@ -85,6 +85,10 @@ private:
     Bucket m_late;      // pushed with a tick already passed: due at the next call, in order
     Bucket m_overflow;  // beyond level 2
     size_t m_size = 0;
+    // Storage of level-1 buckets already laid out, for the next ones to
+    // fill: each of the 4,096 buckets is used once in 256 s, and holding on
+    // to every one's storage would keep that many full buckets' memory.
+    std::vector<Bucket> m_pool;
     std::vector<uint32_t> m_counts;  // scratch of layOut
     std::vector<uint16_t> m_ticks;
 };
