@@ -1,6 +1,7 @@
 // Frame cost against the number of active behaviours, with and without a
 // crowd of inactive objects beside them. Inactive objects are meant to cost
 // nothing per frame: only the active behaviours are visited.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -72,8 +73,47 @@ void BM_Frame(benchmark::State& state, int inactive, Layout layout) {
 
 void sizes(benchmark::internal::Benchmark* b) { b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); }
 
+// The two worlds of the inactive-object goal side by side, stepped in turns
+// so that whatever else the machine does falls on both alike. The time
+// reported is the frame with the inactive crowd; `ratio` is that over the
+// frame without it.
+void BM_InactiveRatio(benchmark::State& state) {
+    const int active = int(state.range(0));
+    BenchWorld alone, crowded;
+    std::vector<Ticker*> tickersAlone, tickersCrowded, idle;
+    populate(*alone.world, active, 0, Layout::Block, tickersAlone, idle);
+    populate(*crowded.world, active, kInactiveCrowd, Layout::Interleaved, tickersCrowded, idle);
+    alone.world->step(kFrameStep);
+    crowded.world->step(kFrameStep);
+
+    // Batches keep the clock's own cost out of frames this short.
+    constexpr int kBatch = 64;
+    using Clock = std::chrono::steady_clock;
+    double aloneSeconds = 0, crowdedSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < kBatch; ++i) alone.world->step(kFrameStep);
+        auto t1 = Clock::now();
+        for (int i = 0; i < kBatch; ++i) crowded.world->step(kFrameStep);
+        auto t2 = Clock::now();
+        aloneSeconds += std::chrono::duration<double>(t1 - t0).count();
+        const double crowdedBatch = std::chrono::duration<double>(t2 - t1).count();
+        crowdedSeconds += crowdedBatch;
+        state.SetIterationTime(crowdedBatch / kBatch);
+    }
+
+    for (Ticker* t : idle)
+        if (t->ticks != 0) return state.SkipWithError("an inactive object's behaviour was updated");
+    if (alone.loggedErrors() || crowded.loggedErrors()) return state.SkipWithError("a world logged an error");
+    const double frames = double(state.iterations()) * kBatch;
+    state.counters["without_us"] = aloneSeconds / frames * 1e6;
+    state.counters["with_us"] = crowdedSeconds / frames * 1e6;
+    state.counters["ratio"] = aloneSeconds > 0 ? crowdedSeconds / aloneSeconds : 0;
+}
+
 BENCHMARK_CAPTURE(BM_Frame, active, 0, Layout::Block)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_Frame, active_among_10k_inactive, kInactiveCrowd, Layout::Interleaved)->Apply(sizes);
 BENCHMARK_CAPTURE(BM_Frame, active_after_10k_inactive, kInactiveCrowd, Layout::Block)->Apply(sizes);
+BENCHMARK(BM_InactiveRatio)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

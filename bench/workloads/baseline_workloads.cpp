@@ -2,6 +2,8 @@
 // costs without the runtime around it. The math (slerp, lookRotation) is the
 // runtime's own, so the ratio measures the runtime's overhead, not a
 // different quaternion routine.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -108,6 +110,49 @@ WorkloadResult runBaselineTimers(const WorkloadSize& size) {
                 ++fired;
                 timers.push({now + double(random.wait()), order++});
             }
+        },
+        [&] { firedBefore = fired; });
+    result.checks = timerChecks(fired - firedBefore, size.frames);
+    return result;
+}
+
+WorkloadResult runBaselineTimersWheel(const WorkloadSize& size) {
+    // The least a timer can cost: a bare hashed wheel with one bucket per
+    // frame, each timer a counter of wheel turns still to wait. It fires in
+    // frame steps and in no particular order within a frame, so its fired
+    // count is not held to the others'.
+    constexpr int kSlots = 256;  // more frames than the longest wait, so no timer waits a whole turn
+    struct Timer {
+        uint32_t id;
+        uint32_t turns;
+    };
+    std::vector<std::vector<Timer>> wheel(kSlots);
+    XorShift64Star random(kTimerSeed);
+    long long frame = 0;
+    auto schedule = [&](uint32_t id, float seconds) {
+        const long long frames = std::max(1LL, (long long)std::ceil(seconds / kWorkloadStep));
+        wheel[size_t((frame + frames) % kSlots)].push_back({id, uint32_t((frames - 1) / kSlots)});
+    };
+    for (int i = 0; i < size.n; ++i) schedule(uint32_t(i), random.wait());
+
+    long long fired = 0, firedBefore = 0;
+    std::vector<Timer> due;
+    WorkloadResult result;
+    result.loopMicroseconds = timeFrames(
+        size,
+        [&] {
+            ++frame;
+            std::vector<Timer>& slot = wheel[size_t(frame % kSlots)];
+            due.swap(slot);
+            for (const Timer& t : due) {
+                if (t.turns > 0) {
+                    slot.push_back({t.id, t.turns - 1});
+                    continue;
+                }
+                ++fired;
+                schedule(t.id, random.wait());
+            }
+            due.clear();
         },
         [&] { firedBefore = fired; });
     result.checks = timerChecks(fired - firedBefore, size.frames);

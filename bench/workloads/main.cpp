@@ -2,7 +2,9 @@
 //
 // Runs one frame workload and prints its RESULT line. The workloads are
 // empty, patrol and timers through the runtime, and baseline-empty,
-// baseline-patrol and baseline-timers, the same work as hand-written loops.
+// baseline-patrol and baseline-timers, the same work as hand-written loops,
+// baseline-patrol-plain, the patrol loop with its own math, and
+// baseline-timers-wheel, the timers on a bare frame wheel.
 // run_all.sh runs every size and prints the ratios.
 #include <cstdio>
 #include <functional>
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
         {"baseline-empty", {"baseline", "empty", runBaselineEmpty}},
         {"baseline-patrol", {"baseline", "patrol", runBaselinePatrol}},
         {"baseline-timers", {"baseline", "timers", runBaselineTimers}},
+        {"baseline-patrol-plain", {"baseline-plain", "patrol", runPlainPatrol}},
+        {"baseline-timers-wheel", {"baseline-wheel", "timers", runBaselineTimersWheel}},
     };
     std::vector<std::string> names;
     for (const auto& [name, mode] : modes) names.push_back(name);

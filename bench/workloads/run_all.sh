@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every frame workload at the sizes its document lists, through the
-# runtime and as the hand-written loop, and prints engine / baseline per
-# workload and size. Fails when a pair's checks disagree (patrol positions
+# runtime and as the hand-written loops, and prints engine / baseline per
+# workload, size and baseline (patrol has two: one sharing the runtime's
+# math, one with its own; timers too: a binary heap, and a bare wheel of
+# frame slots whose fired count is not compared). Fails when a pair's checks disagree (patrol positions
 # beyond 0.05, any other check at all).
 #
 # Each side runs `runs` times and the fastest counts: at the small sizes the
@@ -40,13 +42,15 @@ fastest() {  # fastest WORKLOAD N: the RESULT line of the quickest of `runs` run
 
 status=0
 summary=()
-run_pair() {  # run_pair WORKLOAD N
-  local w=$1 n=$2 engine baseline e b ratio verdict=ok
-  engine=$(fastest "$w" "$n")
-  baseline=$(fastest "baseline-$w" "$n")
+declare -A engines=()  # the engine's fastest line per workload and size, run once for both baselines
+run_pair() {  # run_pair WORKLOAD N [BASELINE-SUFFIX]
+  local w=$1 n=$2 suffix=${3:-} engine baseline e b ratio verdict=ok
+  if [[ -z ${engines[$w/$n]:-} ]]; then engines[$w/$n]=$(fastest "$w" "$n"); fi
+  engine=${engines[$w/$n]}
+  baseline=$(fastest "baseline-$w$suffix" "$n")
   e=$(field per_frame_us "$engine")
   b=$(field per_frame_us "$baseline")
-  ratio=$(awk -v e="$e" -v b="$b" 'BEGIN { if (b > 0) printf "%.1f", e / b; else print "inf" }')
+  ratio=$(awk -v e="$e" -v b="$b" 'BEGIN { if (b > 0) printf "%.2f", e / b; else print "inf" }')
   case $w in
     patrol)
       if ! awk -v a="$(field chk_pos "$engine")" -v c="$(field chk_pos "$baseline")" \
@@ -55,16 +59,20 @@ run_pair() {  # run_pair WORKLOAD N
         verdict=MISMATCH
       fi ;;
     timers)
-      [[ $(field fired "$engine") == "$(field fired "$baseline")" ]] || verdict=MISMATCH ;;
+      if [[ -n $suffix ]]; then
+        verdict=not-compared  # a bare wheel fires in frame steps, unordered
+      elif [[ $(field fired "$engine") != "$(field fired "$baseline")" ]]; then
+        verdict=MISMATCH
+      fi ;;
   esac
-  [[ $verdict == ok ]] || status=1
-  summary+=("$(printf 'RATIO w=%s n=%s engine_us=%s baseline_us=%s ratio=%s checks=%s' \
-    "$w" "$n" "$e" "$b" "$ratio" "$verdict")")
+  [[ $verdict != MISMATCH ]] || status=1
+  summary+=("$(printf 'RATIO w=%s n=%s baseline=%s engine_us=%s baseline_us=%s ratio=%s checks=%s' \
+    "$w" "$n" "$(field engine "$baseline")" "$e" "$b" "$ratio" "$verdict")")
 }
 
 for n in 100 1000 10000; do run_pair empty "$n"; done
-for n in 100 1000 10000; do run_pair patrol "$n"; done
-for n in 1000 10000 100000; do run_pair timers "$n"; done
+for n in 100 1000 10000; do run_pair patrol "$n"; run_pair patrol "$n" -plain; done
+for n in 1000 10000 100000; do run_pair timers "$n"; run_pair timers "$n" -wheel; done
 echo
 printf '%s\n' "${summary[@]}"
 exit $status

@@ -56,6 +56,11 @@ WorkloadResult runEngineTimers(const WorkloadSize& size);
 WorkloadResult runBaselineEmpty(const WorkloadSize& size);
 WorkloadResult runBaselinePatrol(const WorkloadSize& size);
 WorkloadResult runBaselineTimers(const WorkloadSize& size);
+// The patrol with its own float math instead of the runtime's
+// (baseline_plain_patrol.cpp).
+WorkloadResult runPlainPatrol(const WorkloadSize& size);
+// The timers on a bare wheel of frame slots, no ordering within a frame.
+WorkloadResult runBaselineTimersWheel(const WorkloadSize& size);
 
 // --- What the two sides share: the patrol layout and the checks' formats ---------
 

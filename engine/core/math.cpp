@@ -40,28 +40,6 @@ Vec3 toEuler(const Quat& qIn) {
     return {wrap(x), wrap(y), wrap(z)};
 }
 
-Quat lookRotation(const Vec3& forward, const Vec3& up) {
-    float len = glm::length(forward);
-    if (len < 1e-6f) return identity();
-    Vec3 z = forward / len;
-    Vec3 x = glm::cross(up, z);
-    if (glm::length(x) < 1e-6f) {
-        // Looking straight along `up`: any right vector will do; pick a stable one.
-        x = glm::cross(std::abs(z.z) < 0.9f ? kForward : kRight, z);
-    }
-    x = glm::normalize(x);
-    Vec3 y = glm::cross(z, x);
-    glm::mat3 m(x, y, z);
-    return glm::normalize(glm::quat_cast(m));
-}
-
-Quat slerp(const Quat& a, const Quat& bIn, float t) {
-    t = clamp01(t);
-    Quat b = bIn;
-    if (glm::dot(a, b) < 0.0f) b = -b;
-    return glm::normalize(glm::slerp(a, b, t));
-}
-
 float clamp(float value, float lo, float hi) { return std::max(lo, std::min(hi, value)); }
 float clamp01(float value) { return clamp(value, 0.0f, 1.0f); }
 float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }

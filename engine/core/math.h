@@ -5,6 +5,8 @@
 // then x, then y: rotation = Ry * Rx * Rz.
 #pragma once
 
+#include <cmath>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -54,6 +56,69 @@ Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta);
 int roundToInt(float value);
 // Zero vector stays zero rather than becoming NaN.
 Vec3 normalizeSafe(const Vec3& v);
+
+// --- Inline: behaviours call these for every moving object every frame, and a
+// call boundary costs them more than their arithmetic.
+
+inline Quat lookRotation(const Vec3& forward, const Vec3& up) {
+    // Squared lengths against squared thresholds, and one reciprocal square
+    // root per normalisation: patrols and aiming call this every frame.
+    const float forward2 = glm::dot(forward, forward);
+    if (forward2 < 1e-12f) return Quat(1, 0, 0, 0);
+    const Vec3 z = forward * (1.0f / std::sqrt(forward2));
+    Vec3 x = glm::cross(up, z);
+    float x2 = glm::dot(x, x);
+    if (x2 < 1e-12f) {
+        // Looking straight along `up`: any right vector will do; pick a stable one.
+        x = glm::cross(std::abs(z.z) < 0.9f ? kForward : kRight, z);
+        x2 = glm::dot(x, x);
+    }
+    x *= 1.0f / std::sqrt(x2);
+    const Vec3 y = glm::cross(z, x);
+    // The quaternion of the basis (columns x, y, z). The branch on the largest
+    // diagonal term keeps the square root away from zero. An orthonormal
+    // basis gives a unit quaternion to float precision.
+    const float trace = x.x + y.y + z.z;
+    if (trace > 0) {
+        const float s = 0.5f / std::sqrt(trace + 1.0f);
+        return Quat(0.25f / s, (y.z - z.y) * s, (z.x - x.z) * s, (x.y - y.x) * s);
+    }
+    if (x.x > y.y && x.x > z.z) {
+        const float s = 2.0f * std::sqrt(1.0f + x.x - y.y - z.z);
+        return Quat((y.z - z.y) / s, 0.25f * s, (y.x + x.y) / s, (z.x + x.z) / s);
+    }
+    if (y.y > z.z) {
+        const float s = 2.0f * std::sqrt(1.0f + y.y - x.x - z.z);
+        return Quat((z.x - x.z) / s, (y.x + x.y) / s, 0.25f * s, (z.y + y.z) / s);
+    }
+    const float s = 2.0f * std::sqrt(1.0f + z.z - x.x - y.y);
+    return Quat((x.y - y.x) / s, (z.x + x.z) / s, (z.y + y.z) / s, 0.25f * s);
+}
+
+inline Quat slerp(const Quat& a, const Quat& b, float t) {
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    // Written on the components: glm's quaternion operators go through
+    // temporaries that cost more than the trigonometry here.
+    float c = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    float sign = 1.0f;
+    if (c < 0.0f) {
+        c = -c;
+        sign = -1.0f;
+    }
+    float wa = 1.0f - t, wb = t;
+    const bool near = !(1.0f - c > 1e-5f);
+    if (!near) {
+        const float angle = std::acos(c);
+        const float inverseSine = 1.0f / std::sin(angle);
+        wa = std::sin(wa * angle) * inverseSine;
+        wb = std::sin(wb * angle) * inverseSine;
+    }
+    wb *= sign;
+    Quat q(wa * a.w + wb * b.w, wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z);
+    // Unit ends give a unit result along the arc; nearly equal ends blend
+    // straight (the sine is too small to divide by), which needs scaling.
+    return near ? glm::normalize(q) : q;
+}
 
 }  // namespace math
 }  // namespace engine

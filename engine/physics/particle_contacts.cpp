@@ -10,18 +10,11 @@ namespace engine {
 void detail::collideParticles(PhysicsWorld::Impl& impl, World& world) {
     const float dt = world.time().deltaTime();
     if (!(dt > 0)) return;
-    // FIXME: a walk over the whole tree every frame. Particle systems could
-    // register with the collision world when `collision` is on, as colliders
-    // do; until then this costs a visit per active object.
+    ComponentRegistryOf<ParticleSystem>& registry = world.registry<ParticleSystem>();
     std::vector<Ref<ParticleSystem>> systems;
-    world.forEachObject(
-        [&](SceneObject& o) {
-            for (ParticleSystem* ps : o.getComponents<ParticleSystem>())
-                if (ps->collision && ps->isActiveAndEnabled() && !ps->particles.empty()) systems.emplace_back(ps);
-            return true;
-        },
-        false);
-
+    for (size_t i = 0; i < registry.size(); ++i)
+        if (ParticleSystem* ps = registry.at(i); ps && ps->collision && !ps->particles.empty())
+            systems.emplace_back(ps);
     for (const Ref<ParticleSystem>& ref : systems) {
         // By index and re-read: a hit's callback may emit, clear or switch
         // the system off.

@@ -120,14 +120,9 @@ struct PhysicsWorld::Impl {
     btCollisionWorld collisionWorld;
 
     std::vector<detail::ColliderEntry*> colliders;
-    // Beside `colliders`, index for index: what the step scans to find the
-    // colliders that moved, kept apart so the scan touches one transform per
-    // collider and nothing else.
-    struct SyncSlot {
-        const Transform* transform = nullptr;
-        uint64_t syncedVersion = 0;
-    };
-    std::vector<SyncSlot> slots;
+    // Colliders' transforms are watched: a step looks at the ones that moved
+    // (this buffer, refilled by the world) and not at every collider.
+    std::vector<Transform*> moved;
     std::vector<Rigidbody*> bodies;
     uint32_t nextId = 1;
     std::map<uint64_t, detail::PairState> pairs;

@@ -8,6 +8,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include "engine/components/particle_system.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigidbody.h"
@@ -67,7 +68,11 @@ PhysicsWorld::Impl::~Impl() {
     for (Rigidbody* rb : bodies) rb->m_physics = nullptr;
 }
 
-PhysicsWorld::PhysicsWorld(World& world) : m_impl(std::make_unique<Impl>(world, *this)) {}
+PhysicsWorld::PhysicsWorld(World& world) : m_impl(std::make_unique<Impl>(world, *this)) {
+    // Made before the scene, so particle systems are tested in the order
+    // they were enabled.
+    world.registry<ParticleSystem>();
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -91,7 +96,7 @@ void PhysicsWorld::Impl::add(Collider& c) {
     if (e.id == 0) e.id = nextId++;
     e.index = int(colliders.size());
     colliders.push_back(&e);
-    slots.push_back({&c.transform(), 0});
+    c.transform().watch();
     c.m_physics = self;
     e.shapeDirty = true;
     sync(e);
@@ -103,10 +108,9 @@ void PhysicsWorld::Impl::remove(Collider& c, bool deliverExits) {
     placeInBullet(*e, false);
     ColliderEntry* last = colliders.back();
     colliders[size_t(e->index)] = last;
-    slots[size_t(e->index)] = slots.back();
     last->index = e->index;
     colliders.pop_back();
-    slots.pop_back();
+    c.transform().unwatch();
     e->index = -1;
     c.m_physics = nullptr;
 
@@ -194,7 +198,6 @@ void PhysicsWorld::Impl::sync(ColliderEntry& e) {
         placeInBullet(e, true);
     }
     e.syncedVersion = t.version();
-    if (e.index >= 0) slots[size_t(e.index)].syncedVersion = e.syncedVersion;
 }
 
 void PhysicsWorld::Impl::bodiesChanged(SceneObject& object) {
@@ -205,10 +208,15 @@ void PhysicsWorld::Impl::bodiesChanged(SceneObject& object) {
 
 void PhysicsWorld::syncTransforms() {
     // Shape changes sync at once (see Collider::shapeChanged), so a moved
-    // transform is all there is to look for.
-    auto& slots = m_impl->slots;
-    for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i].transform->version() != slots[i].syncedVersion) m_impl->sync(*m_impl->colliders[i]);
+    // transform is all there is to look for, and the world lists those.
+    std::vector<Transform*>& moved = m_impl->moved;
+    moved.clear();
+    m_impl->world.takeMovedTransforms(moved);
+    for (Transform* t : moved)
+        for (auto& comp : t->object().components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()))
+                if (ColliderEntry* e = c->m_entry.get(); e && e->index >= 0 && e->syncedVersion != t->version())
+                    m_impl->sync(*e);
 }
 
 Vec3 PhysicsWorld::Impl::velocityOf(const ColliderEntry& e) const {
@@ -459,6 +467,8 @@ void PhysicsWorld::Impl::deliver(const std::vector<FoundPair>& found) {
 }
 
 void PhysicsWorld::fixedStep(World& world) {
+    // An empty collision world has nothing to move, find or tell.
+    if (m_impl->colliders.empty() && m_impl->bodies.empty()) return;
     float dt = world.time().fixedDeltaTime();
     m_impl->integrate(dt);
     syncTransforms();

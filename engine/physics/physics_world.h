@@ -25,7 +25,7 @@
 // moved in that frame's update: a particle that crosses a solid collider
 // (triggers and the emitter's own colliders are passed through) dies, and
 // the hit object's components get onParticleCollision(emitter object), once
-// per particle. Particles move once a frame, so this sees each stretch of
+// per particle; systems go in the order they were enabled. Particles move once a frame, so this sees each stretch of
 // their path exactly once however many fixed steps the frame ran.
 //
 // Which pairs report: a pair reports only when one side has a body (the

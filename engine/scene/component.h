@@ -113,6 +113,7 @@ private:
     int m_updateIndex = -1;
     int m_fixedIndex = -1;
     int m_lateIndex = -1;
+    uint32_t m_registries = 0;  // one bit per world registry this component is in
 };
 
 // What game code derives from: a component with routines.

@@ -1,6 +1,7 @@
 #include "engine/scene/scene_object.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -11,9 +12,38 @@ namespace engine {
 // --- Transform -------------------------------------------------------------
 
 void Transform::markDirty() {
-    m_dirty = true;
     ++m_version;
+    if (m_watchers != 0 && !m_moveQueued) {
+        m_moveQueued = true;
+        m_owner->m_world->m_movedTransforms.push_back(this);
+    }
+    // The descendants of a dirty transform are dirty already (computing a
+    // child's placement computes its parent's first), so an object moved
+    // again before anyone looked does not walk its subtree again.
+    if (m_dirty) return;
+    m_dirty = true;
     for (auto& child : m_owner->m_children) child->m_transform.markDirty();
+}
+
+namespace {
+
+// Rotations arrive unit almost always (from slerp, lookRotation, fromEuler);
+// those skip the square root and division of a normalisation.
+Quat unit(const Quat& q) {
+    const float n2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (std::abs(n2 - 1.0f) < 1e-6f) return q;
+    return glm::normalize(q);
+}
+
+}  // namespace
+
+void Transform::watch() { ++m_watchers; }
+
+void Transform::unwatch() {
+    COVERT_ASSERT(m_watchers > 0, "unwatch() without a watch()");
+    if (--m_watchers != 0 || !m_moveQueued) return;
+    m_moveQueued = false;
+    std::erase(m_owner->m_world->m_movedTransforms, this);
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
@@ -22,7 +52,7 @@ void Transform::setLocalPosition(const Vec3& p) {
 }
 
 void Transform::setLocalRotation(const Quat& q) {
-    m_localRotation = glm::normalize(q);
+    m_localRotation = unit(q);
     markDirty();
 }
 
@@ -56,13 +86,6 @@ const Mat4& Transform::localToWorld() const {
 
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
-Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
-
-Quat Transform::rotation() const {
-    localToWorld();
-    return m_worldRotation;
-}
-
 Vec3 Transform::lossyScale() const {
     Vec3 s = m_localScale;
     for (SceneObject* p = m_owner->m_parent; p; p = p->m_parent) s *= p->m_transform.m_localScale;
@@ -86,10 +109,10 @@ void Transform::setRotation(const Quat& q) {
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
     if (SceneObject* parent = m_owner->m_parent) {
         m_localPosition = parent->m_transform.inverseTransformPoint(p);
-        m_localRotation = glm::normalize(glm::inverse(parent->m_transform.rotation()) * q);
+        m_localRotation = unit(glm::inverse(parent->m_transform.rotation()) * q);
     } else {
         m_localPosition = p;
-        m_localRotation = glm::normalize(q);
+        m_localRotation = unit(q);
     }
     markDirty();
 }

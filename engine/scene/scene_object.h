@@ -21,8 +21,10 @@ class World;
 class SceneObject;
 
 // Position, rotation and scale relative to the parent. World values are
-// derived and cached; every change bumps version() of the object and of its
-// descendants, which is how the collision world notices a move.
+// derived and cached (a root's are its local ones, so moving a root never
+// builds a matrix). Every change bumps version(); a change of an ancestor
+// bumps it too, once until the object's world placement is computed again.
+// That is how the collision world notices a move.
 class Transform {
 public:
     Vec3 localPosition() const { return m_localPosition; }
@@ -64,6 +66,13 @@ public:
     uint64_t version() const { return m_version; }
     SceneObject& object() const { return *m_owner; }
 
+    // A watched transform joins its world's list of moved transforms when it
+    // or an ancestor changes (see World::takeMovedTransforms); systems watch
+    // the transforms they keep copies of, so they look at those that moved
+    // rather than at all of them. Counted: each watch needs its unwatch.
+    void watch();
+    void unwatch();
+
 private:
     friend class SceneObject;
     friend class World;
@@ -76,6 +85,8 @@ private:
     mutable Mat4 m_localToWorld{1};
     mutable Quat m_worldRotation{1, 0, 0, 0};
     mutable bool m_dirty = true;
+    bool m_moveQueued = false;  // in the world's list of moved transforms
+    uint32_t m_watchers = 0;
     uint64_t m_version = 1;
 };
 
@@ -189,5 +200,16 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;
     Transform m_transform;
 };
+
+inline Vec3 Transform::position() const {
+    if (!m_owner->m_parent) return m_localPosition;
+    return Vec3(localToWorld()[3]);
+}
+
+inline Quat Transform::rotation() const {
+    if (!m_owner->m_parent) return m_localRotation;
+    localToWorld();
+    return m_worldRotation;
+}
 
 }  // namespace engine

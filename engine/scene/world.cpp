@@ -154,6 +154,16 @@ template <class F>
 void guarded(Log& log, Component& c, const char* what, F&& f) {
     try {
         f();
+    } catch (...) {
+        World::logException(log, c, what);
+    }
+}
+
+}  // namespace
+
+void World::logException(Log& log, Component& c, const char* what) {
+    try {
+        throw;
     } catch (const std::exception& e) {
         log.error(std::string("Exception in ") + c.type().name + "." + what + " on " + c.object().path() + ": " +
                   e.what());
@@ -161,8 +171,6 @@ void guarded(Log& log, Component& c, const char* what, F&& f) {
         log.error(std::string("Exception in ") + c.type().name + "." + what + " on " + c.object().path());
     }
 }
-
-}  // namespace
 
 void World::activate(SceneObject& object, bool parentActive) {
     bool now = parentActive && object.m_activeSelf;
@@ -201,6 +209,7 @@ void World::deactivateComponents(SceneObject& object) {
 
 void World::enableComponent(Component& c) {
     c.m_enableCalled = true;
+    if (!m_registries.empty()) joinRegistries(c);
     guarded(*m_log, c, "onEnable", [&] { c.onEnable(); });
     if (!c.m_enableCalled) return;  // onEnable turned it off again
     if (!c.m_started) {
@@ -218,6 +227,7 @@ void World::enableComponent(Component& c) {
 
 void World::disableComponent(Component& c) {
     c.m_enableCalled = false;
+    if (c.m_registries != 0) leaveRegistries(c);
     m_update.remove(c.m_updateIndex);
     m_fixed.remove(c.m_fixedIndex);
     m_late.remove(c.m_lateIndex);
@@ -268,6 +278,42 @@ void World::runPendingStarts() {
         if (f.lateUpdate) m_late.add(c, c->m_lateIndex);
     }
     m_startQueue.clear();
+}
+
+// --- Registries ---------------------------------------------------------------------
+
+uint32_t World::registryBit() const {
+    COVERT_ASSERT(m_registries.size() < 32, "a world keeps at most 32 component registries");
+    return 1u << m_registries.size();
+}
+
+void World::addRegistry(std::unique_ptr<ComponentRegistry> registry) {
+    ComponentRegistry& r = *registry;
+    m_registries.push_back(std::move(registry));
+    forEachObject(
+        [&](SceneObject& o) {
+            for (auto& c : o.m_components)
+                if (c->m_enableCalled && !c->m_destroyed && r.type().isInstance(*c)) {
+                    r.add(*c);
+                    c->m_registries |= r.m_bit;
+                }
+            return true;
+        },
+        false);
+}
+
+void World::joinRegistries(Component& c) {
+    for (auto& r : m_registries)
+        if (!(c.m_registries & r->m_bit) && r->type().isInstance(c)) {
+            r->add(c);
+            c.m_registries |= r->m_bit;
+        }
+}
+
+void World::leaveRegistries(Component& c) {
+    for (auto& r : m_registries)
+        if (c.m_registries & r->m_bit) r->remove(c);
+    c.m_registries = 0;
 }
 
 // --- Destruction -----------------------------------------------------------------------
@@ -402,6 +448,12 @@ void World::forEachObject(const std::function<bool(SceneObject&)>& visit, bool i
     };
     for (size_t i = 0; i < m_roots.size(); ++i)
         if (!walk(*m_roots[i])) return;
+}
+
+void World::takeMovedTransforms(std::vector<Transform*>& out) {
+    for (Transform* t : m_movedTransforms) t->m_moveQueued = false;
+    out.insert(out.end(), m_movedTransforms.begin(), m_movedTransforms.end());
+    m_movedTransforms.clear();
 }
 
 SceneObject* World::find(std::string_view name) const {
@@ -573,7 +625,7 @@ void World::step(float dt) {
         t.m_fixedAccumulator -= step;
         t.m_fixedTime += step;
         t.m_inFixedStep = true;
-        m_fixed.run([&](Component& c) { guarded(*m_log, c, "fixedUpdate", [&] { c.fixedUpdate(); }); });
+        m_fixed.run(*m_log, "fixedUpdate", [](Component& c) { c.fixedUpdate(); });
         for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->fixedStep(*this);
         t.m_inFixedStep = false;
         // Objects made live during the step start before the next one.
@@ -581,9 +633,9 @@ void World::step(float dt) {
     }
 
     for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->beforeUpdate(*this);
-    m_update.run([&](Component& c) { guarded(*m_log, c, "update", [&] { c.update(); }); });
+    m_update.run(*m_log, "update", [](Component& c) { c.update(); });
     m_routines.resumeDue();
-    m_late.run([&](Component& c) { guarded(*m_log, c, "lateUpdate", [&] { c.lateUpdate(); }); });
+    m_late.run(*m_log, "lateUpdate", [](Component& c) { c.lateUpdate(); });
     for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->afterLateUpdate(*this);
 
     endOfFrame();
@@ -605,6 +657,7 @@ void World::endOfFrame() {
     m_update.compact(&Component::m_updateIndex);
     m_fixed.compact(&Component::m_fixedIndex);
     m_late.compact(&Component::m_lateIndex);
+    for (auto& r : m_registries) r->compact();
     applyPendingLoad();
     m_input.endFrame();
 }

@@ -24,6 +24,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "engine/scene/component_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/routine.h"
 #include "engine/time/time.h"
@@ -116,6 +117,20 @@ public:
         return nullptr;
     }
 
+    // The enabled components of type T and of the types derived from it, kept
+    // up to date by the lifecycle (engine/scene/component_registry.h). Made
+    // on first use; a system asks for its registries when it is installed.
+    template <class T>
+    ComponentRegistryOf<T>& registry() {
+        const ComponentType& type = componentType<T>();
+        for (auto& r : m_registries)
+            if (&r->type() == &type) return static_cast<ComponentRegistryOf<T>&>(*r);
+        auto made = std::make_unique<ComponentRegistryOf<T>>(type, registryBit());
+        auto& ref = *made;
+        addRegistry(std::move(made));
+        return ref;
+    }
+
     // --- 2. Objects ----------------------------------------------------------------
     // A new active object, live at once (awake and onEnable of components
     // added later run as they are added).
@@ -170,6 +185,10 @@ public:
     // subtrees are skipped unless asked for.
     void forEachObject(const std::function<bool(SceneObject&)>& visit, bool includeInactive = true) const;
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return m_roots; }
+    // The watched transforms (Transform::watch) that changed, or whose
+    // ancestors did, since the last call; each once, in the order they
+    // first changed. Leaves the list empty.
+    void takeMovedTransforms(std::vector<Transform*>& out);
 
     // --- 4. Scenes and templates -----------------------------------------------------
     // Asks for a scene by name; it loads at the end of this frame. Objects
@@ -203,9 +222,12 @@ public:
     void componentEnabledChanged(Component& component);
     void objectActivationChanged(SceneObject& object);
     std::string describe(HandleId owner) const;
+    // Logs the exception being handled, which escaped `what` of `c`.
+    static void logException(Log& log, Component& c, const char* what);
 
 private:
     friend class SceneObject;
+    friend class Transform;
     struct PendingLoad {
         std::string name;
         std::filesystem::path file;
@@ -214,12 +236,24 @@ private:
     public:
         void add(Component* c, int& index);
         void remove(int& index);
+        // Calls `call` on every entry. New entries appended during the pass
+        // are run too; removed ones are null until compact(). An exception
+        // escaping a call is logged and the pass goes on with the next
+        // entry; the try block encloses the loop rather than each call, so
+        // the loop itself is nothing but the calls.
         template <class F>
-        void run(F&& f) {
-            // New entries appended during the pass are run too; removed ones
-            // are null until compact().
-            for (size_t i = 0; i < m_items.size(); ++i)
-                if (Component* c = m_items[i]) f(*c);
+        void run(Log& log, const char* what, F&& call) {
+            size_t i = 0;
+            Component* current = nullptr;
+            while (i < m_items.size()) {
+                try {
+                    for (; i < m_items.size(); ++i)
+                        if ((current = m_items[i])) call(*current);
+                } catch (...) {
+                    logException(log, *current, what);
+                    ++i;
+                }
+            }
         }
         void compact(int Component::*indexMember);
         size_t size() const { return m_items.size(); }
@@ -235,6 +269,10 @@ private:
     void enableComponent(Component& c);
     void disableComponent(Component& c);
     void runPendingStarts();
+    uint32_t registryBit() const;
+    void addRegistry(std::unique_ptr<ComponentRegistry> registry);
+    void joinRegistries(Component& c);
+    void leaveRegistries(Component& c);
     void destroyNow(SceneObject& object);
     void destroyComponentNow(Component& component);
     void unloadScene();
@@ -253,6 +291,8 @@ private:
     RoutineScheduler m_routines;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_services;
     std::vector<std::unique_ptr<WorldSystem>> m_systems;
+    std::vector<std::unique_ptr<ComponentRegistry>> m_registries;
+    std::vector<Transform*> m_movedTransforms;
 
     std::vector<std::unique_ptr<SceneObject>> m_roots;
     std::vector<Ref<Component>> m_startQueue;

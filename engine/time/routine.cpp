@@ -244,11 +244,22 @@ void RoutineScheduler::finish(uint32_t index) {
     }
 }
 
-void RoutineScheduler::drainTimed(TimedQueue& queue, uint64_t& stale, double now, int64_t frame) {
-    std::vector<TimedEntry> deferred;
-    while (!queue.empty() && queue.top().wake <= now + kWakeSlack) {
-        TimedEntry e = queue.top();
-        queue.pop();
+void RoutineScheduler::drainTimed(TimerWheel& queue, uint64_t& stale, double now, int64_t frame) {
+    std::vector<TimedEntry>& due = m_due;
+    std::vector<TimedEntry>& deferred = m_deferred;
+    due.clear();
+    deferred.clear();
+    queue.takeDue(now + kWakeSlack, due);
+    // Waking routines is mostly waiting for memory: each has its slot and
+    // its coroutine frame somewhere else. The due list says whose come next,
+    // so ask for them a few wakes ahead.
+    constexpr size_t kSlotsAhead = 8, kFramesAhead = 4;
+    const size_t count = due.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kSlotsAhead < count) __builtin_prefetch(&m_slots[due[i + kSlotsAhead].slot]);
+        if (i + kFramesAhead < count)
+            if (void* frame = m_slots[due[i + kFramesAhead].slot].handle.address()) __builtin_prefetch(frame);
+        const TimedEntry e = due[i];
         if (!valid(e.slot, e.generation)) {
             if (stale > 0) --stale;
             continue;
@@ -260,15 +271,9 @@ void RoutineScheduler::drainTimed(TimedQueue& queue, uint64_t& stale, double now
         resume(e.slot);
     }
     for (const TimedEntry& e : deferred) queue.push(e);
-    // Stopped routines leave entries behind; rebuild once they dominate.
+    // Stopped routines leave entries behind; sweep them once they dominate.
     if (stale > 64 && stale * 2 > queue.size()) {
-        std::vector<TimedEntry> live;
-        live.reserve(queue.size());
-        while (!queue.empty()) {
-            if (valid(queue.top().slot, queue.top().generation)) live.push_back(queue.top());
-            queue.pop();
-        }
-        queue = TimedQueue(std::greater<TimedEntry>(), std::move(live));
+        queue.removeIf([&](const TimedEntry& e) { return !valid(e.slot, e.generation); });
         stale = 0;
     }
 }

@@ -27,12 +27,12 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <queue>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/time/timer_wheel.h"
 
 namespace engine {
 
@@ -213,14 +213,7 @@ private:
         uint32_t generation;
         std::function<bool()> condition;
     };
-    struct TimedEntry {
-        double wake;
-        uint64_t sequence;
-        uint32_t slot;
-        uint32_t generation;
-        bool operator>(const TimedEntry& o) const { return wake != o.wake ? wake > o.wake : sequence > o.sequence; }
-    };
-    using TimedQueue = std::priority_queue<TimedEntry, std::vector<TimedEntry>, std::greater<TimedEntry>>;
+    using TimedEntry = TimerWheel::Entry;
 
     Slot* waitingSlot(Routine::Handle h);
     void waitTime(Routine::Handle h, double seconds, bool realtime);
@@ -231,7 +224,7 @@ private:
     uint32_t allocate();
     void resume(uint32_t slot);
     void finish(uint32_t slot);
-    void drainTimed(TimedQueue& queue, uint64_t& stale, double now, int64_t frame);
+    void drainTimed(TimerWheel& queue, uint64_t& stale, double now, int64_t frame);
     bool valid(uint32_t slot, uint32_t generation) const {
         return slot < m_slots.size() && m_slots[slot].generation == generation && m_slots[slot].handle;
     }
@@ -243,8 +236,10 @@ private:
     int64_t m_frame = 0;
     double m_gameNow = 0;
     double m_realNow = 0;
-    TimedQueue m_gameQueue, m_realQueue;
+    TimerWheel m_gameQueue, m_realQueue;
     uint64_t m_gameStale = 0, m_realStale = 0;
+    // What a drain hands out, and what it puts back; kept to reuse their storage.
+    std::vector<TimedEntry> m_due, m_deferred;
     std::vector<std::pair<uint32_t, uint32_t>> m_nextFrame;
     std::vector<ConditionEntry> m_conditions;
     // Kept apart from the slots, which stay small for the common plain wait.

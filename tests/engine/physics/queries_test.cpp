@@ -160,6 +160,19 @@ TEST_F(Queries, CollidersFollowTheirTransforms) {
          "Wall", 4 - 1.5f * std::sqrt(2.0f), 0.02f},
         {"deactivated", [&] { base.setActive(false); }, "Ball", 9.5f},
         {"activated", [&] { base.setActive(true); }, "Wall", 4 - 1.5f * std::sqrt(2.0f), 0.02f},
+        {"parent moved twice before the step",
+         [&] {
+             base.transform().setPosition(Vec3(0, 0, 5));
+             base.transform().setPosition(Vec3(0, 0, -1));
+         },
+         "Wall", 5 - 1.5f * std::sqrt(2.0f), 0.02f},
+        {"parent moved, then switched off and on again before the step",
+         [&] {
+             base.transform().setPosition(Vec3(0, 0, 0));
+             base.setActive(false);
+             base.setActive(true);
+         },
+         "Wall", 6 - 1.5f * std::sqrt(2.0f), 0.02f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

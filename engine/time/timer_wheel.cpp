@@ -1,0 +1,191 @@
+#include "engine/time/timer_wheel.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace engine {
+
+int64_t TimerWheel::tickOf(double wake) {
+    // Far enough to sort after anything a game waits for, near enough that
+    // the shifts stay exact. Not a number: due at once.
+    constexpr double kFarthest = 1e12;
+    if (!(wake == wake)) return INT64_MIN / 2;
+    return int64_t(std::floor(std::clamp(wake, -kFarthest, kFarthest) * kTicksPerSecond));
+}
+
+void TimerWheel::insertOrdered(Bucket& bucket, const Entry& entry) {
+    // New waits mostly end after those already there.
+    if (bucket.empty() || !before(entry, bucket.back())) {
+        bucket.push_back(entry);
+        return;
+    }
+    bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), entry, before), entry);
+}
+
+void TimerWheel::place(const Entry& entry) {
+    const int64_t t = tickOf(entry.wake);
+    if (t < m_cursor) {
+        insertOrdered(m_late, entry);
+        return;
+    }
+    if ((t >> kBits) == (m_cursor >> kBits)) {
+        insertOrdered(m_soon, entry);
+        return;
+    }
+    for (int l = 1; l < kLevels; ++l) {
+        const int shift = kBits * (l + 1);
+        if ((t >> shift) != (m_cursor >> shift)) continue;
+        Level& lv = level(l);
+        const int64_t index = (t >> (kBits * l)) & kMask;
+        Bucket& bucket = lv.buckets[size_t(index)];
+        if (bucket.capacity() == 0 && !m_pool.empty()) {
+            bucket.swap(m_pool.back());
+            m_pool.pop_back();
+        }
+        bucket.push_back(entry);
+        ++lv.count;
+        if (l == 1) markOccupied(index, true);
+        return;
+    }
+    m_overflow.push_back(entry);
+}
+
+void TimerWheel::markOccupied(int64_t index, bool occupied) {
+    const uint64_t bit = uint64_t(1) << (index & 63);
+    uint64_t& word = m_occupied[size_t(index >> 6)];
+    word = occupied ? word | bit : word & ~bit;
+}
+
+int64_t TimerWheel::nextOccupiedSpan() const {
+    // Level-1 entries lie in spans after the cursor's, within its level-2 span.
+    const int64_t from = ((m_cursor >> kBits) & kMask) + 1;
+    for (size_t word = size_t(from >> 6); word < m_occupied.size(); ++word) {
+        uint64_t bits = m_occupied[word];
+        if (word == size_t(from >> 6)) bits &= ~uint64_t(0) << (from & 63);
+        if (bits != 0) {
+            const int64_t index = int64_t(word * 64) + std::countr_zero(bits);
+            return ((m_cursor >> (2 * kBits)) << (2 * kBits)) + (index << kBits);
+        }
+    }
+    return ((m_cursor >> (2 * kBits)) + 1) << (2 * kBits);  // not reached while the count is right
+}
+
+void TimerWheel::push(const Entry& entry) {
+    place(entry);
+    ++m_size;
+}
+
+void TimerWheel::layOut(Bucket& bucket) {
+    // A stable counting sort by tick, then insertion sort for the few that
+    // share a tick (they arrive in the order they were pushed, which is
+    // nearly always the order of their sequence too).
+    const size_t n = bucket.size();
+    m_counts.assign(size_t(kBuckets) + 1, 0);
+    m_ticks.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const auto tick = uint16_t(tickOf(bucket[i].wake) & kMask);
+        m_ticks[i] = tick;
+        ++m_counts[size_t(tick) + 1];
+    }
+    for (size_t i = 1; i < m_counts.size(); ++i) m_counts[i] += m_counts[i - 1];
+    m_span.resize(n);
+    for (size_t i = 0; i < n; ++i) m_span[m_counts[m_ticks[i]]++] = bucket[i];
+    for (size_t i = 1; i < n; ++i) {
+        if (!before(m_span[i], m_span[i - 1])) continue;
+        const Entry e = m_span[i];
+        size_t j = i;
+        for (; j > 0 && before(e, m_span[j - 1]); --j) m_span[j] = m_span[j - 1];
+        m_span[j] = e;
+    }
+    bucket.clear();
+}
+
+void TimerWheel::cascade() {
+    m_span.clear();
+    m_spanRead = 0;
+    // Top down: an upper bucket may fill the lower one that is brought down next.
+    if ((m_cursor & (span(kLevels) - 1)) == 0 && !m_overflow.empty()) {
+        Bucket later;
+        const int shift = kBits * kLevels;
+        Bucket moving;
+        moving.swap(m_overflow);
+        for (const Entry& e : moving) {
+            if ((tickOf(e.wake) >> shift) == (m_cursor >> shift))
+                place(e);
+            else
+                later.push_back(e);
+        }
+        m_overflow.swap(later);
+    }
+    for (int l = kLevels - 1; l >= 2; --l) {
+        if ((m_cursor & (span(l) - 1)) != 0) continue;
+        Level& lv = level(l);
+        Bucket moving;
+        moving.swap(lv.buckets[size_t((m_cursor >> (kBits * l)) & kMask)]);
+        lv.count -= moving.size();
+        for (const Entry& e : moving) place(e);
+    }
+    Level& first = level(1);
+    const int64_t index = (m_cursor >> kBits) & kMask;
+    Bucket& bucket = first.buckets[size_t(index)];
+    if (bucket.empty()) return;
+    first.count -= bucket.size();
+    markOccupied(index, false);
+    layOut(bucket);
+    m_pool.push_back(std::move(bucket));
+    bucket = Bucket();
+}
+
+void TimerWheel::takeDue(double limit, std::vector<Entry>& out) {
+    const int64_t limitTick = std::max(tickOf(limit), m_cursor);
+    // Late entries lie before the cursor, so before everything in the wheel.
+    m_size -= m_late.size();
+    out.insert(out.end(), m_late.begin(), m_late.end());
+    m_late.clear();
+
+    for (;;) {
+        // The current span: the laid-out part and the late arrivals, merged.
+        size_t soonRead = 0, spanTaken = 0;
+        bool stopped = false;
+        while (m_spanRead < m_span.size() || soonRead < m_soon.size()) {
+            const bool fromSpan = soonRead == m_soon.size() ||
+                                  (m_spanRead < m_span.size() && before(m_span[m_spanRead], m_soon[soonRead]));
+            const Entry& next = fromSpan ? m_span[m_spanRead] : m_soon[soonRead];
+            if (next.wake > limit) {
+                stopped = true;
+                break;
+            }
+            out.push_back(next);
+            if (fromSpan) {
+                ++m_spanRead;
+                ++spanTaken;
+            } else {
+                ++soonRead;
+            }
+        }
+        m_size -= soonRead + spanTaken;
+        m_soon.erase(m_soon.begin(), m_soon.begin() + std::ptrdiff_t(soonRead));
+        if (stopped) {
+            m_cursor = limitTick;
+            return;
+        }
+        // The span is over: on to the next boundary with anything behind it,
+        // unless the limit comes first.
+        int emptyLevels = 1;
+        while (emptyLevels < kLevels && level(emptyLevels).count == 0) ++emptyLevels;
+        if (emptyLevels == kLevels && m_overflow.empty()) {
+            m_cursor = limitTick;
+            return;
+        }
+        const int64_t boundary = emptyLevels == 1 ? nextOccupiedSpan() : (m_cursor | (span(emptyLevels) - 1)) + 1;
+        if (boundary > limitTick) {
+            m_cursor = limitTick;
+            return;
+        }
+        m_cursor = boundary;
+        cascade();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+// TimerWheel: the routine scheduler's queue of timed waits, a hierarchical
+// timing wheel that hands out what is due in exact (wake, sequence) order.
+//
+// Time is cut into ticks of 2^-16 s and ticks into spans of 4,096 (62.5 ms).
+// Level 1 holds the next 4,096 spans (256 s), one bucket per span, and level
+// 2 the next 4,096 of those (about 12 days); anything later waits in a list
+// of its own. The current span is laid out in order: when the cursor enters
+// a span, the level-1 bucket that held it is counting-sorted by tick into
+// one array (a tick is 15 us, so the rare entries sharing one are put in
+// order by a pass of insertion sort), and a level-2 bucket is spread into
+// level 1 as its 256 s begin. A wait therefore costs a push and one or two
+// moves, whatever the number of waits, where a binary heap costs log n
+// comparisons and cache misses each way.
+//
+// Waits made for the current span after it was laid out go to a small list
+// of their own, kept in order and merged as the span is taken.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class TimerWheel {
+public:
+    struct Entry {
+        double wake;
+        uint64_t sequence;  // breaks ties of equal wake times, in the order the waits were made
+        uint32_t slot;
+        uint32_t generation;
+    };
+
+    void push(const Entry& entry);
+    // Moves every entry with wake <= limit to the end of `out`, in (wake,
+    // sequence) order. Limits must not decrease from one call to the next;
+    // entries pushed meanwhile with an earlier wake come first next time.
+    void takeDue(double limit, std::vector<Entry>& out);
+    size_t size() const { return m_size; }
+
+    // Drops the entries `drop` says so of, keeping the order of the rest.
+    template <class Drop>
+    void removeIf(Drop&& drop);
+
+private:
+    static constexpr int kBits = 12;
+    static constexpr int64_t kBuckets = int64_t(1) << kBits;
+    static constexpr int64_t kMask = kBuckets - 1;
+    static constexpr int kLevels = 3;  // the current span, then two levels of buckets
+    static constexpr double kTicksPerSecond = 65536.0;
+
+    using Bucket = std::vector<Entry>;
+    struct Level {
+        std::vector<Bucket> buckets = std::vector<Bucket>(size_t(kBuckets));
+        size_t count = 0;
+    };
+
+    static int64_t tickOf(double wake);
+    // Ticks that one bucket of `level` covers (level 0: a tick).
+    static constexpr int64_t span(int level) { return int64_t(1) << (kBits * level); }
+    static bool before(const Entry& a, const Entry& b) {
+        return a.wake != b.wake ? a.wake < b.wake : a.sequence < b.sequence;
+    }
+    static void insertOrdered(Bucket& bucket, const Entry& entry);
+    void place(const Entry& entry);
+    // The cursor has reached the start of a span: bring down what the
+    // levels hold for it.
+    void cascade();
+    void layOut(Bucket& bucket);
+    void markOccupied(int64_t index, bool occupied);
+    // The start of the next span with level-1 entries (there must be some).
+    int64_t nextOccupiedSpan() const;
+    Level& level(int l) { return m_levels[size_t(l - 1)]; }
+
+    int64_t m_cursor = 0;  // ticks before this are taken; its own may hold some not yet due
+    Bucket m_span;         // the current span in order; what lies before m_spanRead is taken
+    size_t m_spanRead = 0;
+    Bucket m_soon;                            // pushed into the current span after it was laid out, in order
+    std::array<Level, kLevels - 1> m_levels;  // levels 1 and 2
+    // Level-1 buckets that hold entries, so that sparse waits are found
+    // without stepping through every empty span before them.
+    std::array<uint64_t, size_t(kBuckets / 64)> m_occupied{};
+    Bucket m_late;      // pushed with a tick already passed: due at the next call, in order
+    Bucket m_overflow;  // beyond level 2
+    size_t m_size = 0;
+    // Storage of level-1 buckets already laid out, for the next ones to
+    // fill: each of the 4,096 buckets is used once in 256 s, and holding on
+    // to every one's storage would keep that many full buckets' memory.
+    std::vector<Bucket> m_pool;
+    std::vector<uint32_t> m_counts;  // scratch of layOut
+    std::vector<uint16_t> m_ticks;
+};
+
+template <class Drop>
+void TimerWheel::removeIf(Drop&& drop) {
+    auto sweep = [&](Bucket& bucket, size_t from) {
+        auto end = std::remove_if(bucket.begin() + std::ptrdiff_t(from), bucket.end(), drop);
+        size_t removed = size_t(bucket.end() - end);
+        bucket.erase(end, bucket.end());
+        m_size -= removed;
+        return removed;
+    };
+    sweep(m_span, m_spanRead);
+    sweep(m_soon, 0);
+    sweep(m_late, 0);
+    sweep(m_overflow, 0);
+    for (size_t l = 0; l < m_levels.size(); ++l)
+        for (size_t i = 0; i < m_levels[l].buckets.size(); ++i) {
+            Bucket& b = m_levels[l].buckets[i];
+            if (b.empty()) continue;
+            m_levels[l].count -= sweep(b, 0);
+            if (l == 0 && b.empty()) markOccupied(int64_t(i), false);
+        }
+}
+
+}  // namespace engine
