@@ -48,7 +48,7 @@ const AnimationClip* Animation::findClip(const std::string& clipName) const {
     return nullptr;
 }
 
-void Animation::start(AnimationClip& c) {
+void Animation::startClip(AnimationClip& c) {
     for (AnimationCurve& curve : c.curves)
         std::stable_sort(curve.keys.begin(), curve.keys.end(),
                          [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
@@ -67,7 +67,7 @@ bool Animation::Play(const std::string& clipName) {
         return false;
     }
     if (IsPlaying(clipName)) return true;
-    start(*it);
+    startClip(*it);
     return true;
 }
 
@@ -87,7 +87,7 @@ void Animation::onEnable() {
         reportOnce(clip, "the default clip \"" + clip + "\" does not exist");
         return;
     }
-    start(*it);
+    startClip(*it);
 }
 
 void Animation::sample(const AnimationClip& c, float t) {

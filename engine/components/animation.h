@@ -116,7 +116,7 @@ public:
     static void reflect(TypeBuilder<Animation>& t);
 
 private:
-    void start(AnimationClip& clip);
+    void startClip(AnimationClip& clip);
     void sample(const AnimationClip& clip, float t);
     void reportOnce(const std::string& key, const std::string& message);
     std::string describe() const;
