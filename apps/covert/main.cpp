@@ -34,8 +34,11 @@ struct CommonOptions {
     double dt = 1.0 / 60.0;
 };
 
-covert::SessionOptions sessionOptions(const CommonOptions& o) {
+// `readBack`: a script reads the log and the records back; other runs only
+// write them out.
+covert::SessionOptions sessionOptions(const CommonOptions& o, bool readBack = false) {
     covert::SessionOptions s;
+    s.keepRecords = readBack;
     if (!o.dataDir.empty())
         s.dataDir = o.dataDir;
     else if (const char* env = std::getenv("COVERT_DATA_DIR"); env && *env)
@@ -89,7 +92,7 @@ int runScript(const CommonOptions& common, const std::string& path) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
         return 2;
     }
-    covert::Session session(sessionOptions(common));
+    covert::Session session(sessionOptions(common, true));
     std::unique_ptr<engine::Transcript> transcript;
     auto file = openTranscript(common, session, transcript);
     engine::ScriptRunner::Options options;
@@ -150,8 +153,6 @@ int main(int argc, char** argv) {
 #ifdef COVERT_HAVE_CLIENT
         if (*play) {
             covert::Session session(sessionOptions(common));
-            // A session at the window can last for hours; keep a bounded log.
-            session.log().setCapacity(10000);
             // The window plays in real time unless a step is given.
             const double dt = app.get_option("--dt")->count() > 0 ? common.dt : 0.0;
             return covert::runClient(session, clientOptions, scene, dt);
