@@ -217,6 +217,18 @@ TEST_F(AdsMediatorTest, AWatchedVideoPaysTheRewardOnceAndShowsItsPanel) {
     EXPECT_FALSE(active(m.GetCashPanel));
 }
 
+TEST_F(AdsMediatorTest, TheRewardIsLoggedWithItsAmountAsAPlayerReadsIt) {
+    Ads_Mediator& m = mediator();
+    const std::pair<double, const char*> cases[] = {
+        {10.0, "10 coins"}, {0.0, "0 coins"}, {2.5, "2.5 coins"}, {0.1, "0.1 coins"}, {1e6, "1000000 coins"}};
+    for (const auto& [amount, text] : cases) {
+        SCOPED_TRACE(text);
+        log.clear();
+        m.HandleUserEarnedReward(amount, "coins");
+        EXPECT_TRUE(logged(std::string("HandleRewardedAdRewarded event received for ") + text));
+    }
+}
+
 TEST_F(AdsMediatorTest, AVideoClosedBeforeItsEndPaysNothing) {
     Ads_Mediator& m = mediator();
     prefs().setInt("Cash", 40);

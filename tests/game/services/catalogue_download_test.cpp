@@ -116,16 +116,12 @@ TEST_F(CatalogueDownloadTest, AHangingPictureNeverHoldsAFrame) {
 }
 
 TEST_F(CatalogueDownloadTest, NoInvalidDocumentOfTheCorpusYieldsAHouseAd) {
-    std::vector<std::filesystem::path> files;
-    for (const auto& f :
-         std::filesystem::directory_iterator(std::filesystem::path(COVERT_SHARED_DIR) / "corpora/jsontestsuite"))
-        if (f.path().filename().string().starts_with("n_")) files.push_back(f.path());
-    std::sort(files.begin(), files.end());
+    std::vector<std::filesystem::path> files = covert_test::testDataFiles("jsontestsuite", "n_");
     ASSERT_FALSE(files.empty());
     start();
     for (const auto& file : files) {
         std::string path = "/n/" + file.filename().string();
-        server->answer(path, reply(covert_test::readFile(file)));
+        server->answer(path, reply(covert_test::readTestData("jsontestsuite/" + file.filename().string())));
     }
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
@@ -148,11 +144,9 @@ TEST_F(CatalogueDownloadTest, HouseAdDataRefusesTheCorpusToo) {
     start();
     engine::SceneObject& holder = world->createObject("Panel");
     auto& panelData = holder.addComponent<game::HouseAdData>();
-    for (const auto& f :
-         std::filesystem::directory_iterator(std::filesystem::path(COVERT_SHARED_DIR) / "corpora/jsontestsuite")) {
-        if (!f.path().filename().string().starts_with("n_")) continue;
-        SCOPED_TRACE(f.path().filename().string());
-        panelData.Processjson(covert_test::readFile(f.path()));
+    for (const std::filesystem::path& file : covert_test::testDataFiles("jsontestsuite", "n_")) {
+        SCOPED_TRACE(file.filename().string());
+        panelData.Processjson(covert_test::readTestData("jsontestsuite/" + file.filename().string()));
         EXPECT_TRUE(panelData.adData.empty());
     }
 }

@@ -145,12 +145,13 @@ TEST_F(HouseAdDataTest, AClickOpensTheFirstAppsStorePageWhateverIsShown) {
     EXPECT_EQ(links("market://details?id=b.two"), 0u);
 }
 
-TEST_F(HouseAdDataTest, WithoutAServerSettingTheCatalogueFailsQuietly) {
+TEST_F(HouseAdDataTest, WithoutAServerSettingThePanelIsOff) {
     start();
     HouseAdData::Catalogue_Host.clear();
     auto& d = world->createObject("HouseAd").addComponent<HouseAdData>();
     frames(3);
-    EXPECT_TRUE(loggedContaining("ERROR: "));
+    EXPECT_TRUE(logged("House ad panel is off: no catalogue server is configured (HouseAdData.Catalogue_Host)"));
+    EXPECT_FALSE(loggedContaining("ERROR: "));
     EXPECT_TRUE(d.adData.empty());
     d.ShowHouseAd();
     d.ClickADBtn();

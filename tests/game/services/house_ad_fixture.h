@@ -2,26 +2,18 @@
 // pictures, and catalogues written as tables of entries.
 #pragma once
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/platform/local_web_server.h"
 #include "game/services/crosspromo/house_ad_server_data.h"
 #include "services_fixture.h"
+#include "support/test_data.h"
 
 namespace covert_test {
 
-inline std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // A small valid picture from the PNG suite.
-inline std::string picture() {
-    return readFile(std::filesystem::path(COVERT_SHARED_DIR) / "corpora/pngsuite/basn2c08.png");
-}
+inline std::string picture() { return readTestData("pngsuite/basn2c08.png"); }
 
 struct Entry {
     std::string id;

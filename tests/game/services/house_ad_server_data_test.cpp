@@ -226,6 +226,9 @@ TEST_F(HouseAdServerDataTest, AMalformedCatalogueIsReportedAndYieldsNoHouseAd) {
         {"one bad entry among good ones",
          R"([{"id": "a.b", "name": "", "image_url": "", "value": "1", "desc": ""}, {"id": "c.d"}])", "entry 1 lacks"},
         {"nested too deep", deep, "nested deeper than"},
+        {"a good catalogue, then a NUL and junk",
+         std::string(R"([{"id": "a.b", "name": "", "image_url": "", "value": "1", "desc": ""}])") + '\0' + "junk",
+         "not JSON (at byte 70): a NUL byte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,6 +241,21 @@ TEST_F(HouseAdServerDataTest, AMalformedCatalogueIsReportedAndYieldsNoHouseAd) {
         EXPECT_FALSE(h.ShowHouseAd());
         EXPECT_EQ(prefs().hasKey("houseAdCounter"), false) << "the stored rotation is left for a good catalogue";
     }
+}
+
+TEST_F(HouseAdServerDataTest, WithoutACatalogueLinkCrossPromotionIsOffAndSaysSoOnce) {
+    start();
+    game::HouseAdServerData::Catalogue_Link.clear();
+    HouseAdServerData* h = HouseAdServerData::Instance(*world);
+    ASSERT_NE(h, nullptr);
+    seconds(0.5);
+    EXPECT_FALSE(h->ShowHouseAd());
+    seconds(0.5);
+    EXPECT_EQ(logCount("Cross-promotion is off: no catalogue link is configured (the HouseAdServerData template's "
+                       "AND_Ad_Json_link)"),
+              1u);
+    EXPECT_FALSE(loggedContaining("ERROR: "));
+    EXPECT_FALSE(h->isLoaded);
 }
 
 TEST_F(HouseAdServerDataTest, CreateRequestCarriesBasicCredentials) {
