@@ -4,7 +4,8 @@
 // follows it is the log, if anything.
 //
 // Besides not crashing or throwing: a file the store sets aside is kept
-// exactly as it was found, and the store it goes on with keeps a setting.
+// exactly as it was found, and the store it goes on with keeps a setting
+// unless it says it cannot be written.
 #include <cstring>
 #include <iterator>
 
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         prefs.hasKey("Levels1");
         prefs.all();
         prefs.setInt("Cash", 1234);
-        if (prefs.getInt("Cash") != 1234) fail("the store did not keep a setting");
+        // A healthy store that cannot be written is read as it is, and says so.
+        if (!prefs.readOnly() && prefs.getInt("Cash") != 1234) fail("the store did not keep a setting");
         prefs.deleteKey("Cash");
     }
     std::error_code ec;

@@ -23,9 +23,9 @@ cmake --build "$build" -j "$(nproc)"
 seeds() {
   case "$1" in
     scene) echo fuzz/corpus/scene assets/scenes assets/resources ;;
-    catalogue) echo fuzz/corpus/catalogue tests/scripts/services/data ;;
+    catalogue) echo fuzz/corpus/catalogue tests/scripts/services/data tests/data/jsontestsuite ;;
     script) echo fuzz/corpus/script tests/scripts tests/support/scripts ;;
-    picture) echo fuzz/corpus/picture ;;
+    picture) echo fuzz/corpus/picture tests/data/pngsuite ;;
     prefs) echo fuzz/corpus/prefs ;;
     *) echo "unknown fuzz target: $1" >&2; exit 2 ;;
   esac
