@@ -93,9 +93,7 @@ struct GameWorld {
         world->application().setDataDir(dataDir);
         engine::installEngineSystems(*world);
     }
-    ~GameWorld() { world.reset(); }
-
-    engine::Log log;
+    engine::Log log;  // outlives the world, which writes to it as it goes
     std::unique_ptr<engine::World> world;
 };
 
