@@ -177,8 +177,6 @@ bool decodePng(PngSource& src) {
         return false;
     }
     png_set_read_fn(png, &src, pngRead);
-    // Damage the library would only warn about is damage all the same.
-    png_set_benign_errors(png, 0);
     // The size is judged below against our own limits, with a message that
     // names them.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
@@ -250,12 +248,14 @@ bool decodeJpeg(JpegDecoder& d) {
     d.errors.error_exit = jpegError;
     d.errors.emit_message = jpegMessage;
     d.progress.progress_monitor = jpegProgress;
+    // Before the create, which keeps it, so that an error inside the create
+    // finds its way back too.
+    cinfo->client_data = &d;
     if (setjmp(d.jump)) {
         jpeg_destroy_decompress(cinfo);
         return false;
     }
     jpeg_create_decompress(cinfo);
-    cinfo->client_data = &d;
     cinfo->progress = &d.progress;
     jpeg_mem_src(cinfo, d.bytes.data(), static_cast<unsigned long>(d.bytes.size()));
     jpeg_read_header(cinfo, TRUE);

@@ -5,9 +5,10 @@
 // pixel is decoded (a PNG's chunk lengths and checksums, a JPEG's segments up
 // to an end marker), and the size the header claims is refused past a limit
 // before anything is allocated for it. The pixels are decoded by libpng and
-// libjpeg-turbo, which are made for hostile input; any damage they find,
-// even what they would only warn about, is a failure. Any failure yields no
-// texture and a reason; nothing is half decoded.
+// libjpeg-turbo, which are made for hostile input; damaged pixel data is a
+// failure, even where the JPEG decoder would only warn and paint grey (a
+// PNG's harmless quirks, such as an odd colour profile, are let pass). Any
+// failure yields no texture and a reason; nothing is half decoded.
 #pragma once
 
 #include <cstddef>
