@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "engine/io/assets.h"
 #include "engine/prefs/preference_store.h"
@@ -409,8 +408,7 @@ bool ScriptRunner::parseValue(const TypeDesc& type, const std::string& token, Js
         case ValueKind::Float: {
             double v;
             if (!parseDouble(token, v)) return bad("a number");
-            // Stored as a float, 1e300 would be infinity.
-            if (std::fabs(v) > double(std::numeric_limits<float>::max())) return bad("a number within float's range");
+            if (!fitsFloat(v)) return bad("a number within float's range");
             out = v;
             return true;
         }

@@ -131,7 +131,7 @@ void mismatch(std::vector<ValueError>& errors, const std::string& path, const Ty
 // before narrowing (narrowing a value beyond it is undefined).
 bool narrowToFloat(const Json& v, float& out, const std::string& path, std::vector<ValueError>& errors) {
     double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) {
+    if (!fitsFloat(d)) {
         errors.push_back({path, v.dump() + " is beyond the range of a float"});
         return false;
     }
@@ -297,6 +297,10 @@ void writeEvent(SceneEvent& event, const Json& v, ValueContext& context, const s
 }
 
 }  // namespace
+
+bool fitsFloat(double value) {
+    return std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max());
+}
 
 void writeValue(const TypeDesc& desc, void* address, const Json& v, ValueContext& context, const std::string& path,
                 std::vector<ValueError>& errors) {

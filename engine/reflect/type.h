@@ -118,6 +118,10 @@ struct TypeDesc {
     bool (*accepts)(const Component& component) = nullptr;
 };
 
+// True when `value` is finite and within float's range: stored as a float it
+// stays finite (1e300 would become infinity).
+bool fitsFloat(double value);
+
 // Writes `value` into the value at `address` described by `desc`. Problems
 // are appended to `errors` with their field paths (prefixed by `path`); a
 // value with an error is left as it was.
