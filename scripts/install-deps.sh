@@ -13,6 +13,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core
   libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0
   xvfb xauth
+  clang-14 libclang-rt-14-dev clang-format-14 zlib1g-dev
 )
 
 missing=()

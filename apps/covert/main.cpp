@@ -39,8 +39,11 @@ struct CommonOptions {
     double dt = 1.0 / 60.0;
 };
 
-covert::SessionOptions sessionOptions(const CommonOptions& o) {
+// `readBack`: a script reads the log and the records back; other runs only
+// write them out.
+covert::SessionOptions sessionOptions(const CommonOptions& o, bool readBack = false) {
     covert::SessionOptions s;
+    s.keepRecords = readBack;
     if (!o.dataDir.empty())
         s.dataDir = o.dataDir;
     else if (const char* env = std::getenv("COVERT_DATA_DIR"); env && *env)
@@ -94,7 +97,7 @@ int runHeadless(const CommonOptions& common, const std::string& scene, std::opti
 }
 
 int runScript(const CommonOptions& common, const std::string& path) {
-    covert::Session session(sessionOptions(common));
+    covert::Session session(sessionOptions(common, true));
     if (!storeWritable(session)) return 2;
     std::unique_ptr<engine::Transcript> transcript;
     auto file = openTranscript(common, session, transcript);
@@ -164,8 +167,6 @@ int main(int argc, char** argv) {
 #ifdef COVERT_HAVE_CLIENT
         if (*play) {
             covert::Session session(sessionOptions(common));
-            // A session at the window can last for hours; keep a bounded log.
-            session.log().setCapacity(10000);
             // The window plays in real time unless a step is given.
             const double dt = app.get_option("--dt")->count() > 0 ? common.dt : 0.0;
             return covert::runClient(session, clientOptions, scene, dt);

@@ -12,6 +12,7 @@ namespace covert {
 
 Session::Session(const SessionOptions& options) {
     m_log.setEchoToStderr(options.echoLog);
+    m_log.setKeeping(options.keepRecords);
     engine::registerEngineTypes(m_types);
     game::registerGameTypes(m_types);
     engine::registerCoreCommands(m_commands);
@@ -30,6 +31,7 @@ Session::Session(const SessionOptions& options) {
     wo.seed = options.seed;
     m_world = std::make_unique<engine::World>(wo);
     m_world->application().setDataDir(m_dataDir);
+    m_world->service<engine::Recorder>().setKeeping(options.keepRecords);
     engine::installEngineSystems(*m_world);
 }
 

@@ -23,6 +23,10 @@ struct SessionOptions {
     std::filesystem::path assetDir;  // empty: the default asset folder
     uint64_t seed = engine::Random::kDefaultSeed;
     bool echoLog = true;
+    // Whether the log and the Recorder keep what they hear, for scripts and
+    // tests to read back. A run that nobody reads back turns it off, so its
+    // memory does not grow with its length; a transcript still gets it all.
+    bool keepRecords = true;
 };
 
 class Session {

@@ -133,8 +133,8 @@ ValueContext& ScriptRunner::scriptContext() { return *m_context; }
 const std::vector<Record>& ScriptRunner::records() { return m_world.service<Recorder>().records(); }
 
 void ScriptRunner::mark() {
-    m_logMark = m_world.log().entries().size();
-    m_recordMark = records().size();
+    m_world.log().clear();
+    m_world.service<Recorder>().clear();
 }
 
 int64_t framesForSeconds(double seconds, double step) { return int64_t(std::ceil(seconds / step - 1e-6)); }
@@ -587,8 +587,8 @@ CommandResult loadResult(ScriptRunner& r, bool ok) {
 size_t countLog(ScriptRunner& r, const std::string& text, bool prefix) {
     const auto& entries = r.world().log().entries();
     size_t n = 0;
-    for (size_t i = r.logMark(); i < entries.size(); ++i) {
-        const std::string& line = entries[i].text;
+    for (const LogEntry& entry : entries) {
+        const std::string& line = entry.text;
         if (prefix ? line.starts_with(text) : line == text) ++n;
     }
     return n;

@@ -143,11 +143,12 @@ public:
     bool valueMatches(const TypeDesc& type, const nlohmann::json& actual, const std::string& token, std::string& shown);
     ValueContext& scriptContext();
 
-    // What happened since the last `mark` (or the start).
-    size_t logMark() const { return m_logMark; }
-    size_t recordMark() const { return m_recordMark; }
+    // Later expectations look only at what happens from here. The log's
+    // lines and the Recorder's records from before are dropped, not just
+    // skipped: nothing can ask for them any more, and a script that marks
+    // each round of a long loop holds only one round's worth.
     void mark();
-    // Records reported through the world's Recorder, in order.
+    // Records reported through the world's Recorder since the mark, in order.
     const std::vector<Record>& records();
 
     // Where ${NAME} in later tokens comes from (e.g. ${HTTP}). Transcripts
@@ -166,8 +167,6 @@ private:
     Options m_options;
     float m_dt;
     std::filesystem::path m_scriptDir;
-    size_t m_logMark = 0;
-    size_t m_recordMark = 0;
     std::map<std::string, std::string> m_variables;
     std::vector<std::shared_ptr<void>> m_resources;
     std::unique_ptr<Context> m_context;

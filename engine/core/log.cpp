@@ -18,23 +18,18 @@ std::string_view logLevelName(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
-    if (m_capacity != 0 && m_entries.size() >= m_capacity)
-        m_entries.erase(m_entries.begin(), m_entries.begin() + std::ptrdiff_t(m_entries.size() / 2));
-    LogEntry& entry = m_entries.emplace_back();
-    entry.level = level;
-    entry.text.assign(text);
-    entry.frame = m_frame;
-    entry.time = m_time;
     if (m_echo) {
         std::string_view prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
         std::fprintf(stderr, "%.*s%.*s\n", int(prefix.size()), prefix.data(), int(text.size()), text.data());
     }
-    // A listener may write to the log itself (a transcript echoing); copy the
-    // entry so the reference survives the vector growing.
+    if (!m_keep && m_listeners.empty()) return;
+    // The listeners get their own copy: one may write to the log itself (a
+    // transcript echoing), which moves the kept lines.
+    LogEntry entry{level, std::string(text), m_frame, m_time};
+    if (m_keep) m_entries.push_back(entry);
     if (!m_listeners.empty()) {
-        LogEntry copy = m_entries.back();
         auto listeners = m_listeners;
-        for (auto& [id, listener] : listeners) listener(copy);
+        for (auto& [id, listener] : listeners) listener(entry);
     }
 }
 

@@ -1,5 +1,5 @@
-// Log: plain text lines with a level, written to standard error and kept for
-// tests, scripts and transcripts.
+// Log: plain text lines with a level, written to standard error, handed to
+// listeners (transcripts) and kept for tests and scripts.
 //
 // The log is owned by whoever runs the game (the front end, a test) and handed
 // to the subsystems that write to it; nothing reaches it through a global.
@@ -51,20 +51,26 @@ public:
         m_time = time;
     }
 
-    // Every line kept so far, oldest first. Valid until the next write.
+    // The lines kept, oldest first. Valid until the next write or clear.
     const std::vector<LogEntry>& entries() const { return m_entries; }
-    // How many lines to keep (0, the default: all of them, as scripts and
-    // tests need). A long interactive session sets a bound; the oldest half
-    // is dropped when it is reached.
-    void setCapacity(size_t lines) { m_capacity = lines; }
-    void clear() { m_entries.clear(); }
+    // Whether lines are kept for entries() at all. On by default: tests read
+    // the log back. A run that nobody reads back (headless play, the window)
+    // turns it off, so a session of any length holds no lines; a script
+    // keeps those since its last mark (clear()). Listeners hear every line
+    // either way, so a transcript misses nothing.
+    void setKeeping(bool keep) {
+        m_keep = keep;
+        if (!keep) clear();
+    }
+    // Forgets the lines kept so far (their memory too).
+    void clear() { std::vector<LogEntry>().swap(m_entries); }
 
 private:
     std::vector<LogEntry> m_entries;
     std::vector<std::pair<int, Listener>> m_listeners;
     int m_nextListenerId = 1;
     bool m_echo = true;
-    size_t m_capacity = 0;
+    bool m_keep = true;
     int64_t m_frame = 0;
     double m_time = 0.0;
 };

@@ -46,10 +46,26 @@ public:
 
 // --- Impl: construction ----------------------------------------------------------
 
+namespace {
+
+// Bullet's default pools hold 4,096 contacts and as many pair algorithms,
+// some megabytes that every world zeroes when it is made, and a test or a
+// fuzz input makes a world each time. The game's scenes keep far fewer
+// pairs in touch at once; past the pools Bullet allocates as it goes.
+btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
+}  // namespace
+
 PhysicsWorld::Impl::Impl(World& w, PhysicsWorld& owner)
     : world(w),
       self(&owner),
       filter(std::make_unique<PairFilter>()),
+      configuration(collisionPools()),
       dispatcher(&configuration),
       collisionWorld(&dispatcher, &broadphase, &configuration) {
     collisionWorld.getPairCache()->setOverlapFilterCallback(filter.get());

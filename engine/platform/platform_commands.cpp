@@ -62,10 +62,9 @@ std::string describeEvent(const Record& r) {
 
 template <class Describe>
 std::string listSinceMark(ScriptRunner& r, std::string_view kind, const char* what, Describe describe) {
-    const auto& records = r.records();
     std::string seen;
-    for (size_t i = r.recordMark(); i < records.size(); ++i)
-        if (records[i].kind == kind) seen += (seen.empty() ? "" : ", ") + describe(records[i]);
+    for (const Record& record : r.records())
+        if (record.kind == kind) seen += (seen.empty() ? "" : ", ") + describe(record);
     return seen.empty() ? std::string("no ") + what + " since the mark"
                         : std::string(what) + " since the mark: " + seen;
 }
@@ -78,10 +77,9 @@ bool eventMatches(const Record& r, const Args& a) {
 }
 
 size_t countSinceMark(ScriptRunner& r, const std::function<bool(const Record&)>& match) {
-    const auto& records = r.records();
     size_t n = 0;
-    for (size_t i = r.recordMark(); i < records.size(); ++i)
-        if (match(records[i])) ++n;
+    for (const Record& record : r.records())
+        if (match(record)) ++n;
     return n;
 }
 

@@ -376,8 +376,12 @@ struct SqlitePreferenceStore::Impl {
     // mode rewrites the header.
     OpenResult checkHealth(bool* isNew = nullptr) {
         std::string check;
-        if (int rc = queryText("PRAGMA quick_check", check); rc != SQLITE_OK) return failure(rc, "checking");
-        if (check != "ok") return {OpenOutcome::Unusable, "quick_check: " + check};
+        // The full check, not the quick one: the quick one does not compare
+        // the key index with the table, and a store whose index is off fails
+        // every read and write by key while opening as healthy. A store this
+        // small checks in well under a millisecond.
+        if (int rc = queryText("PRAGMA integrity_check", check); rc != SQLITE_OK) return failure(rc, "checking");
+        if (check != "ok") return {OpenOutcome::Unusable, "integrity_check: " + check};
         bool empty = false;
         if (OpenResult schema = checkSchema(empty); schema.outcome != OpenOutcome::Ok) return schema;
         // A read-only file with no table yet holds no progress to read.

@@ -201,6 +201,27 @@ TEST_F(Scripts, LogExpectationsCountSinceTheMark) {
         << lastLine();
 }
 
+TEST_F(Scripts, AScriptThatMarksEachRoundHoldsOneRoundHoweverManyItRuns) {
+    size_t mostLines = 0, mostRecords = 0;
+    commands.add({"record", "record", 0, 0, [](engine::ScriptRunner& r, const std::vector<std::string>&) {
+                      r.world().service<engine::Recorder>().record("event", {{"name", "tick"}});
+                      return engine::CommandResult::ok();
+                  }});
+    commands.add({"probe", "probe", 0, 0, [&](engine::ScriptRunner& r, const std::vector<std::string>&) {
+                      mostLines = std::max(mostLines, log.entries().size());
+                      mostRecords = std::max(mostRecords, r.records().size());
+                      return engine::CommandResult::ok();
+                  }});
+    int heard = 0;
+    world->service<engine::Recorder>().addListener([&](const engine::Record&) { ++heard; });
+    std::string script;
+    for (int round = 0; round < 2000; ++round) script += "log tick\nrecord\nexpect-log tick 1\nprobe\nmark\n";
+    EXPECT_EQ(run(script), 0) << lastLine();
+    EXPECT_EQ(mostLines, 1u);
+    EXPECT_EQ(mostRecords, 1u);
+    EXPECT_EQ(heard, 2000) << "a transcript still hears every record";
+}
+
 TEST_F(Scripts, FailuresSayWhereAndWhatWasFound) {
     struct Case {
         const char* script;

@@ -119,6 +119,7 @@ TEST_F(PlatformCommandsTest, ExpectationsLookAtEventsAndLinksSinceTheMark) {
         const char* name;
         const char* script;
         int exitCode;
+        const char* shown = nullptr;  // part of the failure's message
     } cases[] = {
         {"event with its parameter",
          "call Probe PlatformProbe.Event Level_10_Start\n"
@@ -128,7 +129,7 @@ TEST_F(PlatformCommandsTest, ExpectationsLookAtEventsAndLinksSinceTheMark) {
         {"wrong value",
          "call Probe PlatformProbe.Event Level_10_Start\n"
          "expect-event Level_10_Start Chapter_ID_0 10",
-         1},
+         1, "events since the mark: Level_10_Start Chapter_ID_0=Level_ID"},
         {"integer value", "call Probe PlatformProbe.Shown\nexpect-event InHouse_Ad_Shown Inhouse_ad_shown 0", 0},
         {"param without value", "expect-event Level_10_Start Chapter_ID_0", 2},
         {"before the mark", "call Probe PlatformProbe.Event Level_10_Start\nmark\nexpect-event Level_10_Start", 1},
@@ -141,8 +142,10 @@ TEST_F(PlatformCommandsTest, ExpectationsLookAtEventsAndLinksSinceTheMark) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(run(c.script), c.exitCode);
+        if (c.shown) {
+            EXPECT_TRUE(loggedContaining(c.shown));
+        }
     }
-    EXPECT_TRUE(loggedContaining("events since the mark: Level_10_Start Chapter_ID_0=Level_ID"));
 }
 
 TEST_F(PlatformCommandsTest, TheSimulatedAdNetworkFollowsTheScript) {

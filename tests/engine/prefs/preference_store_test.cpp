@@ -23,6 +23,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "support/test_data.h"
 
 namespace {
 
@@ -270,49 +271,56 @@ TEST_P(DamagedStoreTest, IsMovedAsideKeptAndReplaced) {
     SqlitePreferenceStore reopened(file, log);
     EXPECT_EQ(reopened.getInt("volume"), 80);
     EXPECT_EQ(log.errors(), std::vector<std::string>{});
-    EXPECT_EQ(damagedFilesIn(folder.path()).size(), GetParam().movedAside ? 1u : 0u);
+    // One store set aside (with the side files of its log, when it had one),
+    // and the replacement not set aside in turn.
+    EXPECT_EQ(fs::exists(moved), GetParam().movedAside);
+    EXPECT_FALSE(fs::exists(moved.string() + ".2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedStoreTest,
-    ::testing::Values(DamageCase{"GarbageBytes", [](const fs::path& file) { writeBytes(file, randomBytes(8192, 1)); },
-                                 true},
-                      DamageCase{"TruncatedDatabase",
-                                 [](const fs::path& file) {
-                                     makeDatabase(file,
-                                                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                                                  "WITH RECURSIVE n(i) AS"
-                                                  " (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
-                                                  "INSERT INTO prefs SELECT 'setting-number-' || i, i FROM n;");
-                                     fs::resize_file(file, fs::file_size(file) / 2);
-                                 },
-                                 true},
-                      DamageCase{"HeaderOnly",
-                                 [](const fs::path& file) {
-                                     makeDatabase(file,
-                                                  "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);");
-                                     fs::resize_file(file, 60);
-                                 },
-                                 true},
-                      DamageCase{"WrongColumns",
-                                 [](const fs::path& file) {
-                                     makeDatabase(file,
-                                                  "CREATE TABLE prefs(name TEXT, value TEXT);"
-                                                  "INSERT INTO prefs VALUES('a', 'b');");
-                                 },
-                                 true},
-                      DamageCase{"SomeoneElsesDatabase",
-                                 [](const fs::path& file) {
-                                     makeDatabase(file, "CREATE TABLE scores(player TEXT, points INTEGER);");
-                                 },
-                                 true},
-                      DamageCase{"FolderInItsPlace",
-                                 [](const fs::path& file) {
-                                     fs::create_directories(file);
-                                     writeBytes(file / "keep-me.txt", "user data");
-                                 },
-                                 true},
-                      DamageCase{"EmptyFile", [](const fs::path& file) { writeBytes(file, ""); }, false}),
+    ::testing::Values(
+        DamageCase{"GarbageBytes", [](const fs::path& file) { writeBytes(file, randomBytes(8192, 1)); }, true},
+        DamageCase{"TruncatedDatabase",
+                   [](const fs::path& file) {
+                       makeDatabase(file,
+                                    "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                                    "WITH RECURSIVE n(i) AS"
+                                    " (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                                    "INSERT INTO prefs SELECT 'setting-number-' || i, i FROM n;");
+                       fs::resize_file(file, fs::file_size(file) / 2);
+                   },
+                   true},
+        DamageCase{"HeaderOnly",
+                   [](const fs::path& file) {
+                       makeDatabase(file, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);");
+                       fs::resize_file(file, 60);
+                   },
+                   true},
+        DamageCase{"WrongColumns",
+                   [](const fs::path& file) {
+                       makeDatabase(file,
+                                    "CREATE TABLE prefs(name TEXT, value TEXT);"
+                                    "INSERT INTO prefs VALUES('a', 'b');");
+                   },
+                   true},
+        DamageCase{
+            "SomeoneElsesDatabase",
+            [](const fs::path& file) { makeDatabase(file, "CREATE TABLE scores(player TEXT, points INTEGER);"); },
+            true},
+        DamageCase{"FolderInItsPlace",
+                   [](const fs::path& file) {
+                       fs::create_directories(file);
+                       writeBytes(file / "keep-me.txt", "user data");
+                   },
+                   true},
+        // One flipped bit in the key index: the quick check passes it,
+        // and then every read and write by key fails.
+        DamageCase{
+            "IndexOutOfStepWithItsTable",
+            [](const fs::path& file) { writeBytes(file, covert_test::readTestData("prefs/index_out_of_step.db")); },
+            true},
+        DamageCase{"EmptyFile", [](const fs::path& file) { writeBytes(file, ""); }, false}),
     [](const ::testing::TestParamInfo<DamageCase>& damage) { return std::string(damage.param.name); });
 
 TEST_F(SqlitePreferenceStoreTest, RepeatedDamageTakesTheNextFreeNameAndBringsTheLogAlong) {
