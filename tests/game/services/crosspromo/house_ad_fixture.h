@@ -7,8 +7,8 @@
 
 #include "engine/platform/local_web_server.h"
 #include "game/services/crosspromo/house_ad_server_data.h"
-#include "tests/game/services/services_fixture.h"
 #include "support/test_data.h"
+#include "tests/game/services/services_fixture.h"
 
 namespace covert_test {
 
