@@ -435,7 +435,7 @@ def character_selection():
             {"type": "PriceChange", "fields": {"Price": c + "/PriceTag", "CharacterPrices": CHARACTER_PRICES}},
             {"type": "NetworkCheck"},
         ]),
-        camera([0, 1.5, -5.4], [5, 0, 0], [0.1, 0.13, 0.17, 1]),
+        camera([0, 1.36, -5.6], [5, 0, 0], [0.1, 0.13, 0.17, 1]),
         light(),
         fill_light(),
         {"name": "Stage", "components": [], "children": [
