@@ -1,6 +1,7 @@
 #include "game/menus/player_look.h"
 
 #include "engine/components/mesh_renderer.h"
+#include "game/kit/camera_control.h"
 #include "game/menus/stored_progress.h"
 #include "game/state/static_variables.h"
 
@@ -8,18 +9,33 @@ namespace game {
 
 void PlayerLook::start() {
     engine::MeshRenderer* body = Body.get();
-    if (!body || Looks.empty()) return;
+    if (!body) return;
+    lateUpdate();
+    if (Looks.empty()) return;
     const int id = StaticVariables::CharachterId;
     const CharacterLook& look = Looks[id >= 0 && id < int(Looks.size()) ? size_t(id) : 0];
     body->color = look.Color;
-    if (!look.Model.empty()) {
-        body->shape = engine::MeshShape::Mesh;
-        body->mesh = look.Model;
+    if (look.Model.empty()) return;
+    if (auto* figure = dynamic_cast<engine::SkinnedMeshRenderer*>(body)) {
+        figure->model = look.Model;
+        return;
     }
+    body->shape = engine::MeshShape::Mesh;
+    body->mesh = look.Model;
+}
+
+void PlayerLook::lateUpdate() {
+    engine::MeshRenderer* body = Body.get();
+    const CameraControl* view = View.get();
+    if (body && view && body->enabled() != view->thirdPerson) body->setEnabled(view->thirdPerson);
 }
 
 void PlayerLook::reflect(engine::TypeBuilder<PlayerLook>& t) {
-    t.name("PlayerLook").base<engine::Behaviour>().field("Body", &PlayerLook::Body).field("Looks", &PlayerLook::Looks);
+    t.name("PlayerLook")
+        .base<engine::Behaviour>()
+        .field("Body", &PlayerLook::Body)
+        .field("Looks", &PlayerLook::Looks)
+        .field("View", &PlayerLook::View);
 }
 
 }  // namespace game

@@ -1,8 +1,14 @@
 // PlayerLook: dresses the body a mission shows of the player (third person,
 // the obstacle course) as the character bought and chosen in the character
-// shop (StaticVariables::CharachterId). Each look is a colour and, once the
-// character models exist, a mesh asset; an empty Model keeps the body's
-// shape. An id without a look keeps look 0.
+// shop (StaticVariables::CharachterId). Each look is a colour and a model:
+// on a SkinnedMeshRenderer the model is the character's rig file and the
+// colour tints it (white leaves the model's own colours); on a plain
+// MeshRenderer it is a mesh asset. An empty Model keeps the body's own. An
+// id without a look keeps look 0.
+//
+// With a View, the body is drawn only while that camera is in third-person
+// view: in first person the camera sits inside the head, and the cap's brim or
+// a pair of glasses would hang in front of the player's eyes.
 #pragma once
 
 #include <string>
@@ -18,10 +24,14 @@ class MeshRenderer;
 }
 
 namespace game {
+class CameraControl;
+}
+
+namespace game {
 
 struct CharacterLook {
     engine::Color Color{1, 1, 1, 1};
-    std::string Model;  // mesh asset below assets/, or empty
+    std::string Model;  // below assets/: a rig file (.glb) or mesh asset; empty keeps the body's
 
     static void reflect(engine::RecordBuilder<CharacterLook>& t) {
         t.name("CharacterLook").field("Color", &CharacterLook::Color).field("Model", &CharacterLook::Model);
@@ -32,8 +42,10 @@ class PlayerLook : public engine::Behaviour {
 public:
     engine::Ref<engine::MeshRenderer> Body;
     std::vector<CharacterLook> Looks;
+    engine::Ref<CameraControl> View;
 
     void start() override;
+    void lateUpdate() override;
 
     static void reflect(engine::TypeBuilder<PlayerLook>& t);
 };

@@ -131,6 +131,13 @@ def light():
                                                           "intensity": 1.1}}]}
 
 
+def fill_light():
+    # A weaker, cooler light from the camera's other side, so a figure's face and front are not lost in shade.
+    return {"name": "Fill", "rotation": [15, 35, 0],
+            "components": [{"type": "Light", "fields": {"type": "Directional", "color": [0.75, 0.82, 1],
+                                                          "intensity": 0.45}}]}
+
+
 def shape(name, kind, color, position=(0, 0, 0), scale=(1, 1, 1), rotation=(0, 0, 0)):
     return {"name": name, "position": list(position), "rotation": list(rotation), "scale": list(scale),
             "components": [{"type": "MeshRenderer", "fields": {"shape": kind, "color": color}}]}
@@ -383,22 +390,23 @@ def offer(ui, component, buy_op):
     ]
 
 
-CHARACTERS = [("AGENT FOX", [0.2, 0.24, 0.3], [0.85, 0.7, 0.55]),
-              ("AGENT VIPER", [0.18, 0.35, 0.2], [0.55, 0.4, 0.3]),
-              ("AGENT GHOST", [0.75, 0.75, 0.78], [0.9, 0.8, 0.7])]
+# name, the rig's look (tools/modelgen); the mission dresses the player in the same file.
+CHARACTERS = [("AGENT FOX", "models/player.glb"),
+              ("AGENT VIPER", "models/player_1.glb"),
+              ("AGENT GHOST", "models/player_2.glb")]
 CHARACTER_PRICES = [0, 1500, 4000]
 
 
-def character_display(i, name, suit, skin):
+def character_display(i, name, model):
+    # Idling on the turntable: the shop shows the figure the player will play.
     return {"name": "Character%d" % i, "active": i == 0, "position": [0, 0, 0], "rotation": [0, 180, 0],
-            "components": [{"type": "ShopTurntable", "fields": {"DegreesPerSecond": 35}}],
+            "components": [{"type": "ShopTurntable", "fields": {"DegreesPerSecond": 35}},
+                           {"type": "Animator", "fields": {"states": [{"name": "HumanoidIdle", "length": 3.0,
+                                                                       "loop": True}],
+                                                           "defaultState": "HumanoidIdle"}}],
             "children": [
-                shape("Body", "Capsule", suit + [1], (0, 1.0, 0), (0.7, 0.55, 0.45)),
-                shape("Head", "Sphere", skin + [1], (0, 1.85, 0), (0.42, 0.46, 0.42)),
-                shape("Visor", "Cube", [0.05, 0.05, 0.06, 1], (0, 1.9, 0.17), (0.32, 0.08, 0.12)),
-                shape("Belt", "Cylinder", [0.1, 0.08, 0.06, 1], (0, 0.85, 0), (0.72, 0.04, 0.48)),
-                shape("LegL", "Capsule", [c * 0.7 for c in suit] + [1], (-0.17, 0.35, 0), (0.22, 0.3, 0.22)),
-                shape("LegR", "Capsule", [c * 0.7 for c in suit] + [1], (0.17, 0.35, 0), (0.22, 0.3, 0.22)),
+                {"name": "Model", "components": [{"type": "SkinnedMeshRenderer", "fields": {
+                    "shape": "Capsule", "model": model}}]},
                 obj("NameCanvas", [{"type": "Canvas", "fields": {"referenceResolution": REFERENCE,
                                                                  "matchWidthOrHeight": 1, "sortingOrder": -1}},
                                    {"type": "RectTransform"}],
@@ -427,8 +435,9 @@ def character_selection():
             {"type": "PriceChange", "fields": {"Price": c + "/PriceTag", "CharacterPrices": CHARACTER_PRICES}},
             {"type": "NetworkCheck"},
         ]),
-        camera([0, 1.45, -6.2], [5, 0, 0], [0.1, 0.13, 0.17, 1]),
+        camera([0, 1.36, -5.6], [5, 0, 0], [0.1, 0.13, 0.17, 1]),
         light(),
+        fill_light(),
         {"name": "Stage", "components": [], "children": [
             shape("Floor", "Cylinder", [0.2, 0.24, 0.28, 1], (0, -0.05, 0), (2.2, 0.05, 2.2))]},
         {"name": "Characters", "components": [], "children": [

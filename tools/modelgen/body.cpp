@@ -159,6 +159,23 @@ const std::vector<Look>& looks() {
         {"player", rgb(0.75f, 0.58f, 0.46f), rgb(0.33f, 0.40f, 0.22f), rgb(0.33f, 0.40f, 0.22f),
          rgb(0.10f, 0.10f, 0.10f), rgb(0.25f, 0.18f, 0.10f), rgb(0.15f, 0.12f, 0.10f), H::Cap, rgb(0.12f, 0.12f, 0.12f),
          true, rgb(0.45f, 0.36f, 0.22f)},
+        // A second player character: black suit and gloves, a red beret, dark glasses.
+        {"player_1",
+         rgb(0.55f, 0.40f, 0.30f),
+         rgb(0.09f, 0.09f, 0.10f),
+         rgb(0.09f, 0.09f, 0.10f),
+         rgb(0.16f, 0.16f, 0.18f),
+         rgb(0.05f, 0.05f, 0.05f),
+         rgb(0.05f, 0.05f, 0.06f),
+         H::Beret,
+         rgb(0.62f, 0.10f, 0.10f),
+         false,
+         {},
+         true},
+        // A third: snow whites and greys, a knitted beanie and a pale vest.
+        {"player_2", rgb(0.86f, 0.72f, 0.62f), rgb(0.86f, 0.87f, 0.88f), rgb(0.86f, 0.87f, 0.88f),
+         rgb(0.58f, 0.61f, 0.65f), rgb(0.30f, 0.31f, 0.33f), rgb(0.40f, 0.42f, 0.45f), H::Beanie,
+         rgb(0.20f, 0.42f, 0.72f), true, rgb(0.70f, 0.72f, 0.75f)},
     };
     return table;
 }
@@ -199,6 +216,20 @@ Body buildBody(const Look& look) {
             b.ellipsoid(Head, headwear, {0, 0.145f, 0}, {0.108f, 0.085f, 0.118f}, true);
             b.box(Head, headwear, {0, 0.148f, 0.14f}, {0.085f, 0.008f, 0.06f});
             break;
+        case Look::Headwear::Beret:
+            // Worn flat and pulled to the right, over short hair.
+            b.ellipsoid(Head, eyes, {0, 0.135f, -0.014f}, {0.112f, 0.11f, 0.119f}, true);
+            b.ellipsoid(Head, headwear, {-0.025f, 0.2f, -0.01f}, {0.135f, 0.045f, 0.13f}, false);
+            break;
+        case Look::Headwear::Beanie:
+            // Pulled down to the brows, with a bobble on top.
+            b.ellipsoid(Head, headwear, {0, 0.15f, -0.008f}, {0.115f, 0.105f, 0.122f}, true);
+            b.ellipsoid(Head, headwear, {0, 0.262f, -0.01f}, {0.032f, 0.032f, 0.032f}, false);
+            break;
+    }
+    if (look.shades) {
+        b.box(Head, eyes, {0, 0.132f, 0.104f}, {0.075f, 0.016f, 0.01f});
+        for (float side : {-1.0f, 1.0f}) b.box(Head, eyes, {side * 0.094f, 0.135f, 0.04f}, {0.006f, 0.006f, 0.07f});
     }
     struct Limb {
         Bone upper, lower, end;

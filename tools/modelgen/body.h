@@ -31,10 +31,11 @@ struct Surface {
 struct Look {
     std::string name;  // the file's stem
     glm::vec4 skin, shirt, sleeves, trousers, shoes, hands;
-    enum class Headwear { Hair, Helmet, Cap } headwear;
+    enum class Headwear { Hair, Helmet, Cap, Beret, Beanie } headwear;
     glm::vec4 headwearColor;
     bool vest;
     glm::vec4 vestColor;
+    bool shades = false;  // dark glasses over the eyes
 };
 
 const std::vector<Look>& looks();
