@@ -1,5 +1,10 @@
 #include "session.h"
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
 #include "engine/engine_types.h"
 #include "game/game_types.h"
 
@@ -31,5 +36,30 @@ Session::Session(const SessionOptions& options) {
 Session::~Session() { m_world.reset(); }
 
 void Session::requestStart(const std::string& scene) { m_world->loadScene(scene.empty() ? game::kStartScene : scene); }
+
+int Session::runScriptFile(const std::filesystem::path& file, float dt) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "covert: cannot read %s\n", file.string().c_str());
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<engine::ScriptLine> lines;
+    std::string error;
+    if (!engine::parseScript(text.str(), lines, error)) {
+        std::fprintf(stderr, "%s: %s\n", file.string().c_str(), error.c_str());
+        return 2;
+    }
+    engine::ScriptRunner::Options options;
+    options.dt = dt;
+    options.startGame = [this] {
+        requestStart();
+        return m_world->applyPendingLoad();
+    };
+    engine::ScriptRunner runner(*m_world, m_commands, options);
+    std::filesystem::path dir = file.parent_path();
+    return runner.run(lines, dir.empty() ? std::filesystem::path(".") : dir);
+}
 
 }  // namespace covert

@@ -39,6 +39,11 @@ public:
     // Asks for the game's start scene (loads at the end of the frame).
     void requestStart(const std::string& scene = {});
 
+    // Runs the automation script in `file` on this session's world with the
+    // frame step `dt`; the exit code of docs/automation.md (0 passed, 1 an
+    // expectation failed, 2 the script could not be read or run).
+    int runScriptFile(const std::filesystem::path& file, float dt);
+
 private:
     engine::Log m_log;
     engine::TypeRegistry m_types;

@@ -3,9 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include <SDL.h>
 #include <CLI/CLI.hpp>
@@ -15,7 +13,6 @@
 #include "client/renderer.h"
 #include "client/sdl_audio.h"
 #include "client/window.h"
-#include "engine/automation/script_runner.h"
 #include "engine/components/audio_listener.h"
 #include "run_options.h"
 #include "session.h"
@@ -79,35 +76,6 @@ void addClientOptions(CLI::App& play, ClientOptions& o) {
     play.add_flag("--gles", o.gles, "Use OpenGL ES 3.0 (the phone target's API) instead of OpenGL 3.3");
     play.add_option("--setup", o.setup, "Run this automation script before the first drawn frame");
 }
-
-namespace {
-
-// 0 when the script ran to its end, else the script's exit code.
-int runSetup(Session& session, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "covert play: cannot read %s\n", path.c_str());
-        return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<engine::ScriptLine> lines;
-    std::string error;
-    if (!engine::parseScript(text.str(), lines, error)) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
-        return 2;
-    }
-    engine::ScriptRunner::Options options;
-    options.startGame = [&session] {
-        session.requestStart();
-        return session.world().applyPendingLoad();
-    };
-    engine::ScriptRunner runner(session.world(), session.commands(), options);
-    std::filesystem::path dir = std::filesystem::path(path).parent_path();
-    return runner.run(lines, dir.empty() ? std::filesystem::path(".") : dir);
-}
-
-}  // namespace
 
 int runClient(Session& session, const ClientOptions& o, const std::string& scene, double dt) {
     // Last out, after the window and the sound: SDL's own helpers (its
@@ -174,7 +142,7 @@ int runClient(Session& session, const ClientOptions& o, const std::string& scene
     session.requestStart(scene);
     if (!world.applyPendingLoad()) return 2;
     if (!o.setup.empty())
-        if (int code = runSetup(session, o.setup); code != 0) return code;
+        if (int code = session.runScriptFile(o.setup, 1.0f / 60.0f); code != 0) return code;
 
     const int64_t limit = o.frames ? *o.frames : o.offscreen ? kOffscreenFrames : -1;
     auto last = std::chrono::steady_clock::now();
