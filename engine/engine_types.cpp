@@ -5,6 +5,7 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/platform_commands.h"
 #include "engine/reflect/registry.h"
+#include "engine/ui/ui_commands.h"
 #include "engine/ui/ui_event_system.h"
 
 namespace engine {
@@ -31,6 +32,7 @@ void installEngineSystems(World& world) {
 void registerEngineCommands(ScriptCommands& commands) {
     registerPhysicsCommands(commands);
     registerPlatformCommands(commands);
+    registerUiCommands(commands);
 }
 
 }  // namespace engine

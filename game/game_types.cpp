@@ -18,9 +18,7 @@
 #include "game/kit/water_spray.h"
 #include "game/kit/weapon.h"
 #include "game/kit/weapon_holder.h"
-#include "game/menus/level_selection_ui.h"
-#include "game/menus/main_menu_ui_control.h"
-#include "game/menus/splash_scene.h"
+#include "game/menus/menu_types.h"
 #include "game/missions/stealth/all_enimies_down_control.h"
 #include "game/missions/stealth/cash_awarded.h"
 #include "game/missions/stealth/cash_display.h"
@@ -58,10 +56,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<FailTextChanger>();
     registerStealthTriggerTypes(registry);
 
-    // Menus
-    registry.add<SplashScene>();
-    registry.add<MainMenuUIControl>();
-    registry.add<LevelSelectionUI>();
+    registerMenuTypes(registry);
 
     // First-person kit
     registry.add<FirstPersonPlayer>();
@@ -92,6 +87,7 @@ void resetGameStatics() {
     Statics::RestoreDefaults();
     MainScript::instance = nullptr;
     resetServiceStatics();
+    resetMenuStatics();
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/io/assets.h"
 #include "engine/prefs/preference_store.h"
@@ -201,14 +202,16 @@ bool parseInt(const std::string& s, int& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
-bool parseDouble(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(out);
-}
+bool parseDouble(const std::string& s, double& out) { return parseScriptNumber(s, out); }
 
 }  // namespace
+
+bool parseScriptNumber(const std::string& token, double& out) {
+    if (token.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(token.c_str(), &end);
+    return end == token.c_str() + token.size() && std::isfinite(out);
+}
 
 Component* ScriptRunner::findComponent(SceneObject& object, std::string_view typeName, std::string& error) {
     const ComponentType* type = m_world.types().find(typeName);
@@ -420,6 +423,8 @@ bool ScriptRunner::parseValue(const TypeDesc& type, const std::string& token, Js
         case ValueKind::Float: {
             double v;
             if (!parseDouble(token, v)) return bad("a number");
+            // Stored as a float, 1e300 would be infinity.
+            if (std::fabs(v) > double(std::numeric_limits<float>::max())) return bad("a number within float's range");
             out = v;
             return true;
         }
@@ -817,6 +822,17 @@ void registerCoreCommands(ScriptCommands& c) {
                    o.setActive(a[1] == "true");
                    return CommandResult::ok();
                });
+           }});
+    c.add({"destroy", "destroy REF", 1, 1, [](ScriptRunner& r, const Args& a) {
+               return withObject(r, a[0], [&](SceneObject& o) {
+                   r.world().destroy(o);
+                   return CommandResult::ok();
+               });
+           }});
+    c.add({"expect-missing", "expect-missing REF", 1, 1, [](ScriptRunner& r, const Args& a) {
+               std::string error;
+               if (SceneObject* o = r.resolveObject(a[0], error)) return CommandResult::failed(o->path() + " exists");
+               return CommandResult::ok();
            }});
     c.add({"expect-text", "expect-text REF TEXT", 2, 2, [](ScriptRunner& r, const Args& a) {
                return withObject(r, a[0], [&](SceneObject& o) {

@@ -36,6 +36,9 @@ struct ScriptLine {
 // message naming the line on a syntax error.
 bool parseScript(std::string_view text, std::vector<ScriptLine>& lines, std::string& error);
 
+// A finite number in a script token (the whole token); false otherwise.
+bool parseScriptNumber(const std::string& token, double& out);
+
 enum class CommandStatus { Ok, ExpectationFailed, Error };
 
 struct CommandResult {

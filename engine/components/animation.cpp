@@ -29,6 +29,7 @@ void Animation::reflect(TypeBuilder<Animation>& t) {
         .field("clip", &Animation::clip)
         .field("playAutomatically", &Animation::playAutomatically)
         .field("speed", &Animation::speed)
+        .field("crossFade", &Animation::crossFade)
         .field("isPlaying", &Animation::isPlaying)
         .field("playingClip", &Animation::playingClip)
         .field("playTime", &Animation::playTime)
@@ -48,7 +49,38 @@ const AnimationClip* Animation::findClip(const std::string& clipName) const {
     return nullptr;
 }
 
-void Animation::start(AnimationClip& c) {
+namespace {
+
+TimelineRepeat repeatOf(AnimationWrapMode wrap) {
+    switch (wrap) {
+        case AnimationWrapMode::Loop:
+            return TimelineRepeat::Loop;
+        case AnimationWrapMode::PingPong:
+            return TimelineRepeat::PingPong;
+        case AnimationWrapMode::Once:
+        case AnimationWrapMode::ClampForever:
+            break;
+    }
+    return TimelineRepeat::Once;
+}
+
+}  // namespace
+
+ClipBlend Animation::clipBlend() const {
+    ClipBlend blend;
+    if (!m_shown.clip.empty()) {
+        blend.clip = m_shown.clip;
+        blend.fraction = timelineFraction(m_shown.time, m_shown.length, m_shown.repeat);
+    } else {
+        blend.clip = clip;  // nothing played yet: the default clip's first pose
+    }
+    m_fade.describe(blend);
+    return blend;
+}
+
+void Animation::startClip(AnimationClip& c, float fade) {
+    if (!m_shown.clip.empty()) m_fade.begin(m_shown, fade);
+    m_shown = {c.name, 0.0, std::max(double(c.length), 0.0), repeatOf(c.wrapMode), true};
     for (AnimationCurve& curve : c.curves)
         std::stable_sort(curve.keys.begin(), curve.keys.end(),
                          [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
@@ -67,11 +99,12 @@ bool Animation::Play(const std::string& clipName) {
         return false;
     }
     if (IsPlaying(clipName)) return true;
-    start(*it);
+    startClip(*it, crossFade);
     return true;
 }
 
 void Animation::Stop() {
+    m_shown.advancing = false;
     isPlaying = false;
     playingClip.clear();
     playTime = 0;
@@ -87,7 +120,9 @@ void Animation::onEnable() {
         reportOnce(clip, "the default clip \"" + clip + "\" does not exist");
         return;
     }
-    start(*it);
+    m_fade.clear();
+    m_shown = {};
+    startClip(*it, 0);
 }
 
 void Animation::sample(const AnimationClip& c, float t) {
@@ -121,6 +156,7 @@ void Animation::sample(const AnimationClip& c, float t) {
 }
 
 void Animation::lateUpdate() {
+    m_fade.advance(double(time().deltaTime()) * std::max(speed, 0.0f));
     if (!isPlaying) return;
     const AnimationClip* c = findClip(playingClip);
     if (!c) {
@@ -162,6 +198,7 @@ void Animation::lateUpdate() {
     }
     m_time = to;
     playTime = float(to);
+    m_shown.time = to;
     sample(*c, float(at));
 
     const double eventsTo = repeat == TimelineRepeat::Once ? std::min(to, length) : to;

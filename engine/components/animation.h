@@ -9,6 +9,11 @@
 // that does not repeat writes its last values when it reaches its length and
 // stops (ClampForever holds them and keeps playing). Enabling the component
 // with playAutomatically plays the default clip from the start.
+//
+// A clip may also name a clip of the character's model (its
+// SkinnedMeshRenderer's), which poses the figure over the clip's length.
+// Playing another clip cross-fades the poses over `crossFade` seconds; a
+// clip that stopped holds its last pose. clipBlend() says what to show.
 #pragma once
 
 #include <set>
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "engine/components/animation_event.h"
+#include "engine/components/pose.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -92,7 +98,8 @@ public:
     std::vector<AnimationClip> clips;
     std::string clip;  // the default clip
     bool playAutomatically = true;
-    float speed = 1;  // below 0 counts as 0
+    float speed = 1;          // below 0 counts as 0
+    float crossFade = 0.25f;  // seconds over which playing another clip blends the poses
 
     // State, rewritten by the player.
     bool isPlaying = false;
@@ -110,13 +117,16 @@ public:
     bool IsPlaying(const std::string& clipName) const { return isPlaying && playingClip == clipName; }
     const AnimationClip* findClip(const std::string& clipName) const;
 
+    // The clips to pose the character with, now.
+    ClipBlend clipBlend() const;
+
     void onEnable() override;
     void lateUpdate() override;
 
     static void reflect(TypeBuilder<Animation>& t);
 
 private:
-    void start(AnimationClip& clip);
+    void startClip(AnimationClip& clip, float fade);
     void sample(const AnimationClip& clip, float t);
     void reportOnce(const std::string& key, const std::string& message);
     std::string describe() const;
@@ -124,6 +134,9 @@ private:
     double m_time = 0;
     bool m_fresh = false;
     uint64_t m_entries = 0;  // counts starts and stops, so events can tell a change happened
+    // The clip the figure shows: the playing one, or the last one played.
+    CrossFade::Leaving m_shown;
+    CrossFade m_fade;
     std::set<std::string, std::less<>> m_reported;
 };
 

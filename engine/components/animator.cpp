@@ -16,6 +16,7 @@ void Animator::reflect(TypeBuilder<Animator>& t) {
         .field("parameters", &Animator::parameters)
         .field("transitions", &Animator::transitions)
         .field("speed", &Animator::speed)
+        .field("crossFade", &Animator::crossFade)
         .field("currentState", &Animator::currentState)
         .field("normalizedTime", &Animator::normalizedTime)
         .op("Play", &Animator::Play)
@@ -31,7 +32,11 @@ const AnimatorState* Animator::findState(const std::string& name) const {
     return nullptr;
 }
 
-void Animator::enter(const AnimatorState& state) {
+void Animator::enter(const AnimatorState& state, float fade) {
+    if (const AnimatorState* leaving = findState(currentState))
+        m_fade.begin(
+            {leaving->name, m_time, leaving->length, leaving->loop ? TimelineRepeat::Loop : TimelineRepeat::Once},
+            fade);
     currentState = state.name;
     normalizedTime = 0;
     m_time = 0;
@@ -40,6 +45,8 @@ void Animator::enter(const AnimatorState& state) {
 }
 
 void Animator::onEnable() {
+    // Coming back on shows the default state at once, as a fresh start.
+    m_fade.clear();
     const AnimatorState* start = nullptr;
     if (!defaultState.empty()) {
         start = findState(defaultState);
@@ -49,7 +56,7 @@ void Animator::onEnable() {
         start = &states.front();
     }
     if (start) {
-        enter(*start);
+        enter(*start, 0);
     } else {
         currentState.clear();
         normalizedTime = 0;
@@ -66,7 +73,7 @@ void Animator::Play(const std::string& stateName) {
         return;
     }
     if (stateName == currentState) return;
-    enter(*state);
+    enter(*state, crossFade);
 }
 
 // --- Parameters --------------------------------------------------------------------
@@ -165,7 +172,20 @@ bool Animator::conditionHolds(const AnimatorCondition& condition) const {
 
 // --- The frame ---------------------------------------------------------------------
 
+ClipBlend Animator::clipBlend() const {
+    ClipBlend blend;
+    if (const AnimatorState* state = findState(currentState)) {
+        blend.clip = state->name;
+        blend.fraction =
+            timelineFraction(m_time, state->length, state->loop ? TimelineRepeat::Loop : TimelineRepeat::Once);
+    }
+    m_fade.describe(blend);
+    return blend;
+}
+
 void Animator::lateUpdate() {
+    const double step = double(time().deltaTime()) * std::max(speed, 0.0f);
+    m_fade.advance(step);
     const AnimatorState* state = findState(currentState);
     if (!state) return;
 
@@ -173,7 +193,7 @@ void Animator::lateUpdate() {
     const double from = m_time;
     const bool includeFrom = m_fresh;
     m_fresh = false;
-    double to = from + double(time().deltaTime()) * std::max(speed, 0.0f);
+    double to = from + step;
     if (!state->loop) to = std::min(to, std::max(length, 0.0));
     m_time = to;
     normalizedTime = length > 0 ? float(to / length) : 1.0f;
@@ -207,7 +227,7 @@ void Animator::lateUpdate() {
         for (const AnimatorCondition& c : transition.conditions)
             for (AnimatorParameter& p : parameters)
                 if (p.name == c.parameter && p.type == AnimatorParameterType::Trigger) p.boolValue = false;
-        enter(*target);
+        enter(*target, transition.duration >= 0 ? transition.duration : crossFade);
         return;
     }
 }

@@ -11,6 +11,13 @@
 //      the triggers its conditions name are consumed. One switch per frame.
 // Enabling the animator (also activating its object) enters the default
 // state from the start; parameters keep their values.
+//
+// A character's pose comes from the clip named as the state in the model its
+// SkinnedMeshRenderer names. A switch of state cross-fades from the state
+// left to the one entered over `crossFade` seconds (a transition may set its
+// own `duration`), so the figure does not snap; clipBlend() says what to
+// show. The fade is bookkeeping only: states, times, events and transitions
+// run as they would without it.
 #pragma once
 
 #include <set>
@@ -18,6 +25,7 @@
 #include <vector>
 
 #include "engine/components/animation_event.h"
+#include "engine/components/pose.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -100,6 +108,7 @@ struct AnimatorTransition {
     // normalized time reaches exitTime (1 = the end of its first play).
     bool hasExitTime = false;
     float exitTime = 1;
+    float duration = -1;  // cross-fade seconds; below 0: the animator's crossFade
 
     static void reflect(RecordBuilder<AnimatorTransition>& t) {
         t.name("AnimatorTransition")
@@ -107,7 +116,8 @@ struct AnimatorTransition {
             .field("to", &AnimatorTransition::to)
             .field("conditions", &AnimatorTransition::conditions)
             .field("hasExitTime", &AnimatorTransition::hasExitTime)
-            .field("exitTime", &AnimatorTransition::exitTime);
+            .field("exitTime", &AnimatorTransition::exitTime)
+            .field("duration", &AnimatorTransition::duration);
     }
 };
 
@@ -118,7 +128,8 @@ public:
     std::string defaultState;  // empty: the first state
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorTransition> transitions;
-    float speed = 1;  // playback speed of every state; below 0 counts as 0
+    float speed = 1;          // playback speed of every state; below 0 counts as 0
+    float crossFade = 0.25f;  // seconds over which a switch of state blends the poses
 
     // State, read by front ends and tests; the animator rewrites them.
     std::string currentState;  // empty when there are no states
@@ -148,6 +159,9 @@ public:
     // nullptr when not declared (or set).
     const AnimatorParameter* findParameter(const std::string& name) const;
 
+    // The clips to pose the character with, now.
+    ClipBlend clipBlend() const;
+
     void onEnable() override;
     void lateUpdate() override;
 
@@ -156,13 +170,14 @@ public:
 private:
     const AnimatorState* findState(const std::string& name) const;
     AnimatorParameter* parameterFor(const std::string& name, AnimatorParameterType type);
-    void enter(const AnimatorState& state);
+    void enter(const AnimatorState& state, float fade);
     bool conditionHolds(const AnimatorCondition& condition) const;
     std::string describe() const;
 
-    double m_time = 0;                              // seconds into the current state
-    bool m_fresh = false;                           // entered and not yet advanced: events at 0 are due
-    uint64_t m_entries = 0;                         // counts state entries, so events can tell a switch happened
+    double m_time = 0;       // seconds into the current state
+    bool m_fresh = false;    // entered and not yet advanced: events at 0 are due
+    uint64_t m_entries = 0;  // counts state entries, so events can tell a switch happened
+    CrossFade m_fade;
     std::set<std::string, std::less<>> m_reported;  // unknown names already logged
 };
 

@@ -1,7 +1,7 @@
 // MeshRenderer: what a renderer draws for an object, as plain data: one of
 // the built-in shapes or a mesh asset, in one colour, with the object's
-// transform. SkinnedMeshRenderer is the same for animated characters (the
-// front end poses them from the object's Animator).
+// transform. SkinnedMeshRenderer draws a character's model instead, posed
+// from its Animator or legacy Animation.
 #pragma once
 
 #include <string>
@@ -43,9 +43,31 @@ public:
     }
 };
 
+class Animator;
+class Animation;
+struct ClipBlend;
+
 class SkinnedMeshRenderer : public MeshRenderer {
 public:
-    static void reflect(TypeBuilder<SkinnedMeshRenderer>& t) { t.name("SkinnedMeshRenderer").base<MeshRenderer>(); }
+    // A glTF binary below assets/ ("models/guard.glb"): the skinned mesh in
+    // its materials' colours, tinted by `color`, and the clips that pose it.
+    // Without one (or when it cannot be read) the front end draws `shape`.
+    std::string model;
+
+    // What poses the figure: the nearest object, from this one up through
+    // its parents, that carries an Animator or an Animation. On one object,
+    // an enabled Animator with a state wins over the Animation.
+    const Animator* poseAnimator() const;
+    const Animation* poseAnimation() const;
+    // The clips to show now; an empty clip (nothing poses it) is the rest pose.
+    ClipBlend clipBlend() const;
+
+    static void reflect(TypeBuilder<SkinnedMeshRenderer>& t) {
+        t.name("SkinnedMeshRenderer").base<MeshRenderer>().field("model", &SkinnedMeshRenderer::model);
+    }
+
+private:
+    void findSource(const Animator*& animator, const Animation*& animation) const;
 };
 
 }  // namespace engine

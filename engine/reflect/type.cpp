@@ -250,10 +250,14 @@ void writeEvent(SceneEvent& event, const Json& v, ValueContext& context, const s
                     bound.argument = arg;
                 }
                 break;
-            case ParamKind::Float:
-                if (!arg.is_number()) errors.push_back({argPath, opName + " takes a number"});
-                bound.argument = arg;
+            case ParamKind::Float: {
+                float value = 0;
+                if (!arg.is_number())
+                    errors.push_back({argPath, opName + " takes a number"});
+                else if (narrowToFloat(arg, value, argPath, errors))
+                    bound.argument = value;
                 break;
+            }
             case ParamKind::String:
                 if (!arg.is_string()) errors.push_back({argPath, opName + " takes a string"});
                 bound.argument = arg;

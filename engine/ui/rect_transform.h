@@ -11,8 +11,9 @@
 // with the parent, sizeDelta being how much larger than the anchor box it is.
 //
 // The object's Transform adds its local scale (x, y, about the pivot, carried
-// down to the children). Its position and rotation play no part: widgets are
-// placed by anchoredPosition only, and screen-space UI does not rotate.
+// down to the children). Its position plays no part: widgets are placed by
+// anchoredPosition only. Its rotation does not turn the layout either; the
+// draw list carries it so a client turns the picture (a radar's arrow).
 //
 // The root of a tree is a Canvas (engine/ui/canvas.h), whose rectangle is the
 // whole screen in canvas units. An object inside a canvas without a

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_draw_list.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -42,12 +44,19 @@ public:
 
     void walk(const Canvas& canvas, const UiSpace& space, const UiRect& clip) {
         m_canvas = &canvas;
-        visit(canvas.object(), space, clip);
+        visit(canvas.object(), space, clip, 0);
     }
 
 private:
-    void visit(SceneObject& o, const UiSpace& space, const UiRect& clip) {
+    // How far a rotation turns the screen plane, degrees counter-clockwise.
+    static float screenTurn(const Quat& rotation) {
+        const Vec3 x = rotation * Vec3(1, 0, 0);
+        return (x.x == 0 && x.y == 0) ? 0.0f : glm::degrees(std::atan2(x.y, x.x));
+    }
+
+    void visit(SceneObject& o, const UiSpace& space, const UiRect& clip, float parentTurn) {
         UiRect rect = space.screenRect();
+        const float turn = parentTurn + screenTurn(o.transform().localRotation());
         bool masks = false, showSelf = true;
         for (const auto& c : o.components()) {
             if (!c->isActiveAndEnabled()) continue;
@@ -72,6 +81,7 @@ private:
             item.pixelScale = space.scale;
             item.canvas = m_canvas;
             item.visible = visible;
+            item.rotation = turn;
             m_out.push_back(item);
         }
         UiRect childClip = masks ? clip.intersection(rect) : clip;
@@ -80,7 +90,7 @@ private:
             // A disabled canvas inside the tree hides its part of it.
             if (const Canvas* nested = child->getComponent<Canvas>(); nested && !nested->enabled()) continue;
             visit(*child, childSpace(space, child->getComponent<RectTransform>(), child->transform().localScale()),
-                  childClip);
+                  childClip, turn);
         }
     }
 

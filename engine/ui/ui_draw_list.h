@@ -36,6 +36,10 @@ struct UiDrawItem {
     Vec2 pixelScale{1};              // pixels per canvas unit here (font sizes are in canvas units)
     const Canvas* canvas = nullptr;  // the root canvas; null for GUITextures
     bool visible = true;             // false only in lists that keep hidden hit areas
+    // Degrees counter-clockwise about the rect's centre: the z turns of the
+    // widget's Transform and its parents' (the layout itself does not turn;
+    // a client turns the drawn picture, hits use the rect as it is).
+    float rotation = 0;
 
     template <class T>
     T& as() const {

@@ -1,15 +1,15 @@
 #include "game/menus/level_selection_ui.h"
 
-#include "engine/prefs/preference_store.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
+#include "game/menus/stored_progress.h"
 #include "game/state/static_variables.h"
 
 namespace game {
 
 void LevelSelectionUI::play(int level) {
     StaticVariables::levelId = level;
-    if (prefs().getInt(StaticVariables::LevelPrefs) < level) return;
+    if (storedLevels(*this) < level) return;
     if (engine::SceneObject* overlay = LoadingScreen.get()) overlay->setActive(true);
     world().loadScene("GamePlay");
 }

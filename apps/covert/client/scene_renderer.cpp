@@ -61,18 +61,14 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(GlApi api, std::string& err
     r->m_program = buildProgram(api, shaders::kSceneVertex, shaders::kSceneFragment, error);
     if (!r->m_program) return nullptr;
     const GLuint p = r->m_program;
-    r->m_u = {glGetUniformLocation(p, "uViewProjection"),
-              glGetUniformLocation(p, "uBillboard"),
-              glGetUniformLocation(p, "uCameraRight"),
-              glGetUniformLocation(p, "uCameraUp"),
-              glGetUniformLocation(p, "uUnlit"),
-              glGetUniformLocation(p, "uAmbient"),
-              glGetUniformLocation(p, "uDirectionalCount"),
-              glGetUniformLocation(p, "uDirectionalDirection"),
-              glGetUniformLocation(p, "uDirectionalColor"),
-              glGetUniformLocation(p, "uPointCount"),
-              glGetUniformLocation(p, "uPointPositionRange"),
-              glGetUniformLocation(p, "uPointColor")};
+    r->m_u = {glGetUniformLocation(p, "uViewProjection"), glGetUniformLocation(p, "uBillboard"),
+              glGetUniformLocation(p, "uCameraRight"), glGetUniformLocation(p, "uCameraUp"), lightUniforms(p)};
+    r->m_skinnedProgram = buildProgram(api, shaders::kSkinnedVertex, shaders::kSceneFragment, error);
+    if (!r->m_skinnedProgram) return nullptr;
+    const GLuint sp = r->m_skinnedProgram;
+    r->m_su = {glGetUniformLocation(sp, "uViewProjection"), glGetUniformLocation(sp, "uModel"),
+               glGetUniformLocation(sp, "uNormalMatrix"),   glGetUniformLocation(sp, "uTint"),
+               glGetUniformLocation(sp, "uBones"),          lightUniforms(sp)};
     glGenBuffers(1, &r->m_instanceBuffer);
     using engine::MeshShape;
     for (MeshShape s : {MeshShape::Cube, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder, MeshShape::Plane,
@@ -89,8 +85,10 @@ SceneRenderer::~SceneRenderer() {
     };
     for (auto& [shape, mesh] : m_shapes) release(mesh);
     for (auto& [name, mesh] : m_meshAssets) release(mesh);
+    for (auto& [name, model] : m_models) release(model.mesh);
     if (m_instanceBuffer) glDeleteBuffers(1, &m_instanceBuffer);
     if (m_program) glDeleteProgram(m_program);
+    if (m_skinnedProgram) glDeleteProgram(m_skinnedProgram);
 }
 
 SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& mesh) {
@@ -144,31 +142,142 @@ const SceneRenderer::GpuMesh* SceneRenderer::meshFor(const engine::MeshRenderer&
     return it->second.vao ? &it->second : nullptr;
 }
 
+SceneRenderer::LightUniforms SceneRenderer::lightUniforms(GLuint p) {
+    return {glGetUniformLocation(p, "uUnlit"),
+            glGetUniformLocation(p, "uAmbient"),
+            glGetUniformLocation(p, "uDirectionalCount"),
+            glGetUniformLocation(p, "uDirectionalDirection"),
+            glGetUniformLocation(p, "uDirectionalColor"),
+            glGetUniformLocation(p, "uPointCount"),
+            glGetUniformLocation(p, "uPointPositionRange"),
+            glGetUniformLocation(p, "uPointColor")};
+}
+
+void SceneRenderer::setLights(const LightUniforms& u, const SceneLights& lights, bool unlit) {
+    glUniform1i(u.unlit, unlit ? 1 : 0);
+    glUniform3fv(u.ambient, 1, glm::value_ptr(lights.ambient));
+    Vec3 dirs[4], dirColours[4];
+    const size_t nd = std::min<size_t>(lights.directional.size(), 4);
+    for (size_t i = 0; i < nd; ++i) std::tie(dirs[i], dirColours[i]) = lights.directional[i];
+    glUniform1i(u.directionalCount, GLint(nd));
+    if (nd) {
+        glUniform3fv(u.directionalDirection, GLsizei(nd), glm::value_ptr(dirs[0]));
+        glUniform3fv(u.directionalColor, GLsizei(nd), glm::value_ptr(dirColours[0]));
+    }
+    engine::Vec4 points[8];
+    Vec3 pointColours[8];
+    const size_t np = std::min<size_t>(lights.point.size(), 8);
+    for (size_t i = 0; i < np; ++i) std::tie(points[i], pointColours[i]) = lights.point[i];
+    glUniform1i(u.pointCount, GLint(np));
+    if (np) {
+        glUniform4fv(u.pointPositionRange, GLsizei(np), glm::value_ptr(points[0]));
+        glUniform3fv(u.pointColor, GLsizei(np), glm::value_ptr(pointColours[0]));
+    }
+}
+
 void SceneRenderer::useProgram(const SceneView& view, const SceneLights& lights, bool billboard, bool unlit) {
     glUseProgram(m_program);
     glUniformMatrix4fv(m_u.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform1i(m_u.billboard, billboard ? 1 : 0);
     glUniform3fv(m_u.cameraRight, 1, glm::value_ptr(view.cameraRight));
     glUniform3fv(m_u.cameraUp, 1, glm::value_ptr(view.cameraUp));
-    glUniform1i(m_u.unlit, unlit ? 1 : 0);
-    glUniform3fv(m_u.ambient, 1, glm::value_ptr(lights.ambient));
-    Vec3 dirs[4], dirColours[4];
-    const size_t nd = std::min<size_t>(lights.directional.size(), 4);
-    for (size_t i = 0; i < nd; ++i) std::tie(dirs[i], dirColours[i]) = lights.directional[i];
-    glUniform1i(m_u.directionalCount, GLint(nd));
-    if (nd) {
-        glUniform3fv(m_u.directionalDirection, GLsizei(nd), glm::value_ptr(dirs[0]));
-        glUniform3fv(m_u.directionalColor, GLsizei(nd), glm::value_ptr(dirColours[0]));
+    setLights(m_u.light, lights, unlit);
+}
+
+// --- Skinned characters ------------------------------------------------------------
+
+static_assert(engine::kMaxModelBones == 48, "the skinning shader's uBones holds kMaxModelBones matrices");
+
+SceneRenderer::GpuModel SceneRenderer::uploadModel(std::unique_ptr<engine::ModelData> data) {
+    GpuModel m;
+    const std::vector<engine::ModelVertex>& v = data->vertices;
+    glGenVertexArrays(1, &m.mesh.vao);
+    glBindVertexArray(m.mesh.vao);
+    glGenBuffers(1, &m.mesh.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, m.mesh.vertices);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(engine::ModelVertex)), v.data(), GL_STATIC_DRAW);
+    struct Attribute {
+        GLint size;
+        size_t offset;
+    };
+    const Attribute attributes[] = {{3, offsetof(engine::ModelVertex, position)},
+                                    {3, offsetof(engine::ModelVertex, normal)},
+                                    {4, offsetof(engine::ModelVertex, color)},
+                                    {4, offsetof(engine::ModelVertex, joints)},
+                                    {4, offsetof(engine::ModelVertex, weights)}};
+    for (GLuint a = 0; a < std::size(attributes); ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, attributes[a].size, GL_FLOAT, GL_FALSE, sizeof(engine::ModelVertex),
+                              reinterpret_cast<const void*>(attributes[a].offset));
     }
-    engine::Vec4 points[8];
-    Vec3 pointColours[8];
-    const size_t np = std::min<size_t>(lights.point.size(), 8);
-    for (size_t i = 0; i < np; ++i) std::tie(points[i], pointColours[i]) = lights.point[i];
-    glUniform1i(m_u.pointCount, GLint(np));
-    if (np) {
-        glUniform4fv(m_u.pointPositionRange, GLsizei(np), glm::value_ptr(points[0]));
-        glUniform3fv(m_u.pointColor, GLsizei(np), glm::value_ptr(pointColours[0]));
+    glGenBuffers(1, &m.mesh.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.mesh.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data->indices.size() * sizeof(uint32_t)), data->indices.data(),
+                 GL_STATIC_DRAW);
+    m.mesh.indexCount = GLsizei(data->indices.size());
+    glBindVertexArray(0);
+    m.data = std::move(data);
+    return m;
+}
+
+const engine::ModelData* SceneRenderer::modelFor(const engine::SkinnedMeshRenderer& renderer, engine::Assets* assets,
+                                                 engine::Log& log) {
+    auto it = m_models.find(renderer.model);
+    if (it == m_models.end()) {
+        auto data = std::make_unique<engine::ModelData>();
+        std::string error;
+        const std::filesystem::path file = assets ? assets->resolve(renderer.model) : std::filesystem::path();
+        if (file.empty())
+            error = "the model " + renderer.model + " is outside the asset folder";
+        else
+            engine::loadModelFile(file, *data, error);
+        if (!error.empty()) {
+            log.warning("SkinnedMeshRenderer on " + renderer.object().path() + ": " + error);
+            it = m_models.emplace(renderer.model, GpuModel{}).first;
+        } else {
+            it = m_models.emplace(renderer.model, uploadModel(std::move(data))).first;
+        }
     }
+    return it->second.data.get();
+}
+
+bool SceneRenderer::poseFigure(const engine::SkinnedMeshRenderer& renderer, engine::World& world, Figure& out) {
+    if (renderer.model.empty()) return false;
+    const engine::ModelData* data = modelFor(renderer, world.assets(), world.log());
+    if (!data) return false;
+    std::string missing;
+    engine::evaluatePose(*data, renderer.clipBlend(), m_pose, &missing);
+    if (!missing.empty() && m_reportedClips.insert(renderer.model + "#" + missing).second)
+        world.log().warning("SkinnedMeshRenderer on " + renderer.object().path() + ": " + renderer.model +
+                            " has no clip \"" + missing + "\"; the figure stands in its rest pose");
+    std::vector<engine::Mat4>& bones = m_boneScratch;
+    engine::boneMatrices(*data, m_pose, bones);
+    out.model = &m_models.at(renderer.model);
+    out.world = renderer.object().transform().localToWorld();
+    out.tint = renderer.color;
+    out.firstBone = m_figureBones.size();
+    out.boneCount = bones.size();
+    m_figureBones.insert(m_figureBones.end(), bones.begin(), bones.end());
+    return true;
+}
+
+void SceneRenderer::drawFigures(const SceneView& view, const SceneLights& lights) {
+    if (m_figures.empty()) return;
+    glUseProgram(m_skinnedProgram);
+    glUniformMatrix4fv(m_su.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    setLights(m_su.light, lights, false);
+    for (const Figure& f : m_figures) {
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(f.world)));
+        glUniformMatrix4fv(m_su.model, 1, GL_FALSE, glm::value_ptr(f.world));
+        glUniformMatrix3fv(m_su.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+        glUniform4f(m_su.tint, f.tint.r, f.tint.g, f.tint.b, f.tint.a);
+        glUniformMatrix4fv(m_su.bones, GLsizei(f.boneCount), GL_FALSE, glm::value_ptr(m_figureBones[f.firstBone]));
+        glFrontFace(glm::determinant(glm::mat3(f.world)) < 0 ? GL_CW : GL_CCW);
+        glBindVertexArray(f.model->mesh.vao);
+        glDrawElements(GL_TRIANGLES, f.model->mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+    glFrontFace(GL_CCW);
 }
 
 void SceneRenderer::drawBatch(const GpuMesh& mesh, std::span<const MeshInstance> instances, bool mirrored) {
@@ -220,11 +329,21 @@ void SceneRenderer::draw(engine::World& world, float scale) {
     std::map<std::tuple<const GpuMesh*, bool, bool>, size_t> batchOf;
     std::vector<Translucent> translucent;
     std::vector<MeshInstance> particles;
+    m_figures.clear();
+    m_figureBones.clear();
     size_t renderers = 0;
     world.forEachObject(
         [&](engine::SceneObject& object) {
             for (engine::MeshRenderer* r : object.getComponents<engine::MeshRenderer>()) {
                 if (!r->enabled()) continue;
+                if (auto* skinned = dynamic_cast<engine::SkinnedMeshRenderer*>(r)) {
+                    Figure figure;
+                    if (poseFigure(*skinned, world, figure)) {
+                        m_figures.push_back(figure);
+                        ++renderers;
+                        continue;
+                    }
+                }
                 const GpuMesh* mesh = meshFor(*r, world.assets(), world.log());
                 if (!mesh) continue;
                 const Mat4& model = object.transform().localToWorld();
@@ -292,6 +411,7 @@ void SceneRenderer::draw(engine::World& world, float scale) {
             useProgram(view, lights, false, b.emissive);
             drawBatch(*b.mesh, b.instances, b.mirrored);
         }
+        drawFigures(view, lights);
 
         if (!particles.empty()) {
             glDisable(GL_CULL_FACE);

@@ -8,6 +8,9 @@
 // Lights on active objects. A scene with no Light at all gets a soft light
 // from above, so that shapes keep their form before a level lights them.
 //
+// Skinned characters are drawn one by one, each posed from its Animator or
+// Animation at the moment of drawing (the only place a pose is computed).
+//
 // Renderers of one shape (or mesh asset) are drawn as one instanced batch
 // per camera; see-through colours (alpha below 1) are drawn after the solid
 // ones, farthest first, with blending and without writing depth.
@@ -15,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <tuple>
@@ -23,7 +27,9 @@
 #include "client/gl.h"
 #include "client/meshes.h"
 #include "engine/components/mesh_renderer.h"
+#include "engine/components/pose.h"
 #include "engine/core/math.h"
+#include "engine/io/model_file.h"
 
 namespace engine {
 class Assets;
@@ -77,6 +83,11 @@ public:
     // Renderers drawn by the last draw(), summed over cameras.
     size_t lastDrawnRenderers() const { return m_lastDrawn; }
 
+    // The model a SkinnedMeshRenderer names, read once (a failure is logged
+    // once, naming the renderer and the file); nullptr when it cannot be used.
+    const engine::ModelData* modelFor(const engine::SkinnedMeshRenderer& renderer, engine::Assets* assets,
+                                      engine::Log& log);
+
 private:
     struct GpuMesh {
         GLuint vao = 0;
@@ -90,6 +101,17 @@ private:
         bool emissive = false;  // unlit
         std::vector<MeshInstance> instances;
     };
+    struct GpuModel {
+        GpuMesh mesh;
+        std::unique_ptr<engine::ModelData> data;  // null: could not be read
+    };
+    struct Figure {
+        const GpuModel* model = nullptr;
+        engine::Mat4 world{1};
+        engine::Color tint;
+        size_t firstBone = 0;  // into m_figureBones
+        size_t boneCount = 0;
+    };
     struct Translucent {
         const GpuMesh* mesh = nullptr;
         bool mirrored = false;
@@ -101,7 +123,18 @@ private:
     SceneRenderer() = default;
     GpuMesh upload(const MeshData& mesh);
     const GpuMesh* meshFor(const engine::MeshRenderer& renderer, engine::Assets* assets, engine::Log& log);
+    struct LightUniforms {
+        GLint unlit, ambient;
+        GLint directionalCount, directionalDirection, directionalColor;
+        GLint pointCount, pointPositionRange, pointColor;
+    };
+    static LightUniforms lightUniforms(GLuint program);
+    static void setLights(const LightUniforms& u, const SceneLights& lights, bool unlit);
     void useProgram(const SceneView& view, const SceneLights& lights, bool billboard, bool unlit);
+    GpuModel uploadModel(std::unique_ptr<engine::ModelData> data);
+    // Poses the renderer's figure into m_figureBones; false when it draws as a plain shape.
+    bool poseFigure(const engine::SkinnedMeshRenderer& renderer, engine::World& world, Figure& out);
+    void drawFigures(const SceneView& view, const SceneLights& lights);
     void drawBatch(const GpuMesh& mesh, std::span<const MeshInstance> instances, bool mirrored);
 
     GlApi m_api = GlApi::Desktop;
@@ -111,10 +144,20 @@ private:
     std::map<engine::MeshShape, GpuMesh> m_shapes;
     std::map<std::string, GpuMesh> m_meshAssets;  // an empty GpuMesh: could not be loaded (logged once)
     struct Uniforms {
-        GLint viewProjection, billboard, cameraRight, cameraUp, unlit, ambient;
-        GLint directionalCount, directionalDirection, directionalColor;
-        GLint pointCount, pointPositionRange, pointColor;
+        GLint viewProjection, billboard, cameraRight, cameraUp;
+        LightUniforms light;
     } m_u{};
+    GLuint m_skinnedProgram = 0;
+    struct SkinnedUniforms {
+        GLint viewProjection, model, normalMatrix, tint, bones;
+        LightUniforms light;
+    } m_su{};
+    std::map<std::string, GpuModel> m_models;
+    std::set<std::string> m_reportedClips;  // "model#clip" already logged as missing
+    std::vector<Figure> m_figures;          // this frame's, rebuilt by draw()
+    std::vector<engine::Mat4> m_figureBones;
+    engine::Pose m_pose;
+    std::vector<engine::Mat4> m_boneScratch;
     size_t m_lastDrawn = 0;
 };
 

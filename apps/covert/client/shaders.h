@@ -50,6 +50,40 @@ void main() {
 }
 )";
 
+// Skinned characters, one draw per figure, lit by kSceneFragment. Per
+// vertex: position (0), normal (1), the material's colour (2), up to four
+// bones (3) and their weights (4). The bone matrices take the model's bind
+// pose to its posed shape; uModel places the figure in the world. The bone
+// count keeps within the 256 vertex uniform vectors GLES 3.0 promises.
+inline constexpr const char* kSkinnedVertex = R"(
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform vec4 uTint;
+uniform mat4 uBones[48];
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+
+void main() {
+    mat4 skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
+                aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
+    vec4 world = uModel * (skin * vec4(aPosition, 1.0));
+    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
+    vWorld = world.xyz;
+    vColor = aColor * uTint;
+    gl_Position = uViewProjection * world;
+}
+)";
+
 inline constexpr const char* kSceneFragment = R"(
 precision highp float;
 in vec3 vWorld;

@@ -139,7 +139,7 @@ UiRenderer::~UiRenderer() {
 }
 
 void UiRenderer::quad(const UiRect& rect, Vec2 uvMin, Vec2 uvMax, GLuint texture, const Color& color,
-                      const FillParams& fill) {
+                      const FillParams& fill, float rotation) {
     if (rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
     if (fill.mode != 0 && fill.amount <= 0) return;
     // Corners bottom-left, bottom-right, top-left, top-right; the picture's
@@ -170,8 +170,19 @@ void UiRenderer::quad(const UiRect& rect, Vec2 uvMin, Vec2 uvMax, GLuint texture
         1,
         1,
     };
+    float turned[4 * 6];
+    std::copy(std::begin(v), std::end(v), turned);
+    if (rotation != 0) {
+        const float c = std::cos(glm::radians(rotation)), s = std::sin(glm::radians(rotation));
+        const Vec2 centre = rect.center();
+        for (int i = 0; i < 4; ++i) {
+            const float x = turned[i * 6] - centre.x, y = turned[i * 6 + 1] - centre.y;
+            turned[i * 6] = centre.x + x * c - y * s;
+            turned[i * 6 + 1] = centre.y + x * s + y * c;
+        }
+    }
     glBindBuffer(GL_ARRAY_BUFFER, m_vertices);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof v, v);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof turned, turned);
     glBindTexture(GL_TEXTURE_2D, texture);
     glUniform4f(m_u.color, color.r, color.g, color.b, color.a);
     glUniform1i(m_u.fillMode, fill.mode);
@@ -220,7 +231,7 @@ void UiRenderer::draw(engine::World& world, float scale) {
                 UiRect rect = item.rect;
                 if (t && image.preserveAspect) rect = fitAspect(rect, t->width, t->height);
                 quad(rect, {0, 0}, {1, 1}, t ? t->id : m_textures.white().id, multiply(image.color, item.tint),
-                     fillFor(image));
+                     fillFor(image), item.rotation);
                 break;
             }
             case engine::UiDrawKind::RawImage: {

@@ -71,7 +71,7 @@ public:
 private:
     UiRenderer(TextureCache& textures, TextRenderer& text) : m_textures(textures), m_text(text) {}
     void quad(const engine::UiRect& rect, engine::Vec2 uvMin, engine::Vec2 uvMax, GLuint texture,
-              const engine::Color& color, const FillParams& fill);
+              const engine::Color& color, const FillParams& fill, float rotation = 0);
 
     TextureCache& m_textures;
     TextRenderer& m_text;

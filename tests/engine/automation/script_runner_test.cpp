@@ -221,6 +221,8 @@ TEST_F(Scripts, FailuresSayWhereAndWhatWasFound) {
         {"dt 1e-50\n", 2, "script line 1: dt 1e-50: S must be a step in seconds from 0.0001 to 1"},
         {"set A Panel.nope 1\n", 2, "script line 1: set A Panel.nope 1: Panel has no field \"nope\""},
         {"set A Panel.presses many\n", 2, "script line 1: set A Panel.presses many: \"many\" is not an integer"},
+        {"set A Panel.slots.0.time 1e300\n", 2,
+         "script line 1: set A Panel.slots.0.time 1e300: \"1e300\" is not a number within float's range"},
         {"set A Panel.slots [1e999]\n", 2, "script line 1: set A Panel.slots [1e999]: \"[1e999]\" is not valid JSON"},
         {"call Nobody Panel.Press\n", 2, "script line 1: call Nobody Panel.Press: no object Nobody"},
     };

@@ -26,12 +26,14 @@ public:
     int count = 0;
     void Add(int n) { count += n; }
     void Bump() { ++count; }
+    void Scale(float factor) { count = int(float(count) * factor); }
     static void reflect(engine::TypeBuilder<Counter>& t) {
         t.name("Counter")
             .base<engine::Behaviour>()
             .field("count", &Counter::count)
             .op("Add", &Counter::Add)
-            .op("Bump", &Counter::Bump);
+            .op("Bump", &Counter::Bump)
+            .op("Scale", &Counter::Scale);
     }
 };
 
@@ -151,6 +153,12 @@ TEST_F(SceneLoading, BadDataNamesFileObjectAndFieldAndLoadsNothing) {
         {"float field beyond a float",
          [](json& d) { d["objects"][0]["components"][0]["fields"]["levels"][1]["time"] = -1e39; },
          "/Root: Holder.levels.1.time: -1e+39 is beyond the range of a float"},
+        {"event argument beyond a float",
+         [](json& d) {
+             d["objects"][0]["components"][0]["fields"]["onFire"][0] = {
+                 {"target", "/Counter"}, {"component", "Counter"}, {"op", "Scale"}, {"arg", 1e300}};
+         },
+         "/Root: Holder.onFire.0.arg: 1e+300 is beyond the range of a float"},
         {"body placed beyond a float",
          [](json& d) {
              d["objects"][1]["components"].push_back({{"type", "Rigidbody"}});

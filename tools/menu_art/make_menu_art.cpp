@@ -1,0 +1,258 @@
+// Draws the front end's pictures and its swipe sound into an asset folder:
+//   sprites/menus/lock.png, page_dot.png, page_dot_selected.png,
+//   level_1.png .. level_10.png, radar_bg.png, radar_point.png,
+//   radar_arrow.png, radar_view.png, compass.png; sounds/swipe.wav
+//
+//   covert_menu_art ASSET_DIR
+//
+// Everything is drawn from shapes with soft edges, so the output is the same
+// on every machine; the files are committed and this tool redraws them.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace {
+
+struct Rgba {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+struct Canvas {
+    int width, height;
+    std::vector<Rgba> pixels;
+    Canvas(int w, int h, Rgba fill = {}) : width(w), height(h), pixels(size_t(w * h), fill) {}
+
+    // Paints `colour` where the signed distance (pixels, negative inside) of
+    // the shape is below zero, with a one-pixel soft edge.
+    void paint(const std::function<float(float, float)>& distance, Rgba colour) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const float d = distance(float(x) + 0.5f, float(y) + 0.5f);
+                const float cover = std::clamp(0.5f - d, 0.0f, 1.0f) * colour.a;
+                if (cover <= 0) continue;
+                Rgba& p = pixels[size_t(y * width + x)];
+                const float a = cover + p.a * (1 - cover);
+                if (a <= 0) continue;
+                p.r = (colour.r * cover + p.r * p.a * (1 - cover)) / a;
+                p.g = (colour.g * cover + p.g * p.a * (1 - cover)) / a;
+                p.b = (colour.b * cover + p.b * p.a * (1 - cover)) / a;
+                p.a = a;
+            }
+    }
+
+    bool save(const std::filesystem::path& file) const {
+        std::vector<uint8_t> bytes;
+        bytes.reserve(pixels.size() * 4);
+        for (const Rgba& p : pixels)
+            for (float c : {p.r, p.g, p.b, p.a}) bytes.push_back(uint8_t(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)));
+        return stbi_write_png(file.string().c_str(), width, height, 4, bytes.data(), width * 4) != 0;
+    }
+};
+
+float circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+
+float ring(float x, float y, float cx, float cy, float r, float thickness) {
+    return std::abs(circle(x, y, cx, cy, r)) - thickness * 0.5f;
+}
+
+float box(float x, float y, float cx, float cy, float hw, float hh, float round) {
+    const float qx = std::abs(x - cx) - hw + round, qy = std::abs(y - cy) - hh + round;
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - round;
+}
+
+// A triangle with corners a, b, c (any winding).
+float triangle(float x, float y, std::array<float, 6> p) {
+    float d = 1e9f;
+    int sides = 0;  // inside when all three edge tests agree
+    for (int i = 0; i < 3; ++i) {
+        const float ax = p[size_t(i * 2)], ay = p[size_t(i * 2 + 1)];
+        const float bx = p[size_t((i * 2 + 2) % 6)], by = p[size_t((i * 2 + 3) % 6)];
+        const float ex = bx - ax, ey = by - ay, wx = x - ax, wy = y - ay;
+        const float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+        d = std::min(d, std::hypot(wx - ex * t, wy - ey * t));
+        sides += (ex * wy - ey * wx) > 0 ? 1 : -1;
+    }
+    return std::abs(sides) == 3 ? -d : d;
+}
+
+const Rgba kWhite{1, 1, 1, 1};
+
+Canvas lockIcon() {
+    Canvas c(64, 64);
+    const Rgba metal{0.93f, 0.76f, 0.25f, 1}, dark{0.25f, 0.18f, 0.05f, 1};
+    c.paint([](float x, float y) { return std::max(ring(x, y, 32, 26, 13, 6), y - 30); }, {0.8f, 0.82f, 0.86f, 1});
+    c.paint([](float x, float y) { return box(x, y, 32, 42, 20, 15, 4); }, metal);
+    c.paint([](float x, float y) { return circle(x, y, 32, 39, 4.5f); }, dark);
+    c.paint([](float x, float y) { return box(x, y, 32, 46, 2, 6, 1); }, dark);
+    return c;
+}
+
+Canvas dot(int size, bool filled) {
+    Canvas c(size, size);
+    const float m = float(size) * 0.5f;
+    if (filled)
+        c.paint([m](float x, float y) { return circle(x, y, m, m, m - 2); }, {1, 0.8f, 0.2f, 1});
+    else
+        c.paint([m](float x, float y) { return ring(x, y, m, m, m - 3, 2.5f); }, {1, 1, 1, 0.85f});
+    return c;
+}
+
+// A mission area seen from afar: sky, ground and building blocks, different
+// for each level.
+Canvas levelPicture(int level) {
+    Canvas c(320, 180);
+    uint32_t seed = uint32_t(level) * 2654435761u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    const float hue = float(level - 1) / 10.0f;
+    const Rgba sky{0.15f + 0.25f * hue, 0.22f + 0.1f * (1 - hue), 0.35f + 0.2f * (1 - hue), 1};
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const float t = float(y) / float(c.height);
+            c.pixels[size_t(y * c.width + x)] = {sky.r * (1 - t * 0.5f), sky.g * (1 - t * 0.4f), sky.b, 1};
+        }
+    c.paint([](float, float y) { return 118 - y; }, {0.2f + 0.1f * hue, 0.24f, 0.17f, 1});
+    for (int i = 0; i < 7; ++i) {
+        const float cx = 20 + next() * 280, w = 12 + next() * 26, h = 20 + next() * 60;
+        const float shade = 0.18f + next() * 0.2f;
+        c.paint([=](float x, float y) { return box(x, y, cx, 118 - h * 0.5f, w, h * 0.5f, 1); },
+                {shade, shade, shade + 0.05f, 1});
+        for (int k = 0; k < 3; ++k) {
+            const float wy = 118 - h + 8 + float(k) * 12;
+            if (wy > 112) break;
+            c.paint([=](float x, float y) { return box(x, y, cx, wy, w * 0.6f, 1.5f, 0.5f); },
+                    {0.95f, 0.85f, 0.4f, 0.8f});
+        }
+    }
+    // A guard's torch: the level's spot of danger.
+    const float gx = 40 + next() * 240;
+    c.paint(
+        [=](float x, float y) {
+            return triangle(x, y, {gx, 150, gx - 40, 178, gx + 40, 178});
+        },
+        {1, 0.95f, 0.6f, 0.35f});
+    c.paint([=](float x, float y) { return box(x, y, gx, 146, 3, 7, 2); }, {0.85f, 0.2f, 0.15f, 1});
+    return c;
+}
+
+Canvas radarBackground() {
+    Canvas c(128, 128);
+    c.paint([](float x, float y) { return circle(x, y, 64, 64, 62); }, {0.05f, 0.18f, 0.1f, 0.85f});
+    for (float r : {20.0f, 40.0f, 60.0f})
+        c.paint([r](float x, float y) { return ring(x, y, 64, 64, r, 1.5f); }, {0.3f, 0.9f, 0.45f, 0.6f});
+    c.paint([](float x, float y) { return std::max(std::abs(x - 64) - 0.6f, circle(x, y, 64, 64, 62)); },
+            {0.3f, 0.9f, 0.45f, 0.35f});
+    c.paint([](float x, float y) { return std::max(std::abs(y - 64) - 0.6f, circle(x, y, 64, 64, 62)); },
+            {0.3f, 0.9f, 0.45f, 0.35f});
+    return c;
+}
+
+Canvas radarPoint() {
+    Canvas c(16, 16);
+    c.paint([](float x, float y) { return circle(x, y, 8, 8, 7); }, {0.1f, 0.05f, 0.05f, 1});
+    c.paint([](float x, float y) { return circle(x, y, 8, 8, 5.5f); }, {1, 0.25f, 0.2f, 1});
+    return c;
+}
+
+// An arrow at the top edge of the radar's disc, pointing out: turned about
+// the picture's centre it points at a far target from the radar's rim.
+Canvas radarArrow() {
+    Canvas c(128, 128);
+    c.paint([](float x, float y) { return triangle(x, y, {64, 1, 52, 19, 76, 19}) - 0.8f; }, {0.1f, 0.05f, 0.05f, 1});
+    c.paint([](float x, float y) { return triangle(x, y, {64, 4, 55, 17, 73, 17}); }, {1, 0.3f, 0.2f, 1});
+    return c;
+}
+
+// The player camera's view: a wedge opening upwards from the centre.
+Canvas radarView() {
+    Canvas c(128, 128);
+    c.paint(
+        [](float x, float y) {
+            return std::max(triangle(x, y, {64, 64, 30, 4, 98, 4}), circle(x, y, 64, 64, 60));
+        },
+        {1, 1, 1, 0.22f});
+    c.paint([](float x, float y) { return triangle(x, y, {64, 56, 57, 72, 71, 72}); }, kWhite);
+    return c;
+}
+
+Canvas compass() {
+    Canvas c(128, 128);
+    c.paint([](float x, float y) { return ring(x, y, 64, 64, 61, 3); }, {0.85f, 0.95f, 0.85f, 0.8f});
+    c.paint([](float x, float y) { return triangle(x, y, {64, 0, 57, 12, 71, 12}); }, {1, 0.3f, 0.2f, 1});
+    return c;
+}
+
+// A short breath of filtered noise that falls away: the carousel's page turn.
+bool writeSwipe(const std::filesystem::path& file) {
+    const int rate = 22050;
+    const int count = rate * 18 / 100;
+    std::vector<int16_t> samples(static_cast<size_t>(count));
+    uint32_t seed = 12345;
+    float low = 0, band = 0;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float noise = float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 23);
+        const float t = float(i) / float(count);
+        const float cutoff = 0.05f + 0.25f * t;  // the sweep rises as it passes
+        low += cutoff * (noise - low);
+        band += cutoff * (low - band);
+        const float envelope = std::sin(3.14159265f * std::sqrt(t)) * (1 - t);
+        samples[size_t(i)] = int16_t(std::clamp((low - band) * envelope * 3.2f, -1.0f, 1.0f) * 32000);
+    }
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&out](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&out](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const uint32_t bytes = uint32_t(samples.size() * 2);
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    out.write(reinterpret_cast<const char*>(samples.data()), bytes);
+    return bool(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: covert_menu_art ASSET_DIR\n");
+        return 2;
+    }
+    const std::filesystem::path assets = argv[1];
+    const std::filesystem::path sprites = assets / "sprites" / "menus", sounds = assets / "sounds";
+    std::filesystem::create_directories(sprites);
+    std::filesystem::create_directories(sounds);
+    bool ok = lockIcon().save(sprites / "lock.png");
+    ok = dot(24, false).save(sprites / "page_dot.png") && ok;
+    ok = dot(32, true).save(sprites / "page_dot_selected.png") && ok;
+    for (int level = 1; level <= 10; ++level)
+        ok = levelPicture(level).save(sprites / ("level_" + std::to_string(level) + ".png")) && ok;
+    ok = radarBackground().save(sprites / "radar_bg.png") && ok;
+    ok = radarPoint().save(sprites / "radar_point.png") && ok;
+    ok = radarArrow().save(sprites / "radar_arrow.png") && ok;
+    ok = radarView().save(sprites / "radar_view.png") && ok;
+    ok = compass().save(sprites / "compass.png") && ok;
+    ok = writeSwipe(sounds / "swipe.wav") && ok;
+    if (!ok) std::fprintf(stderr, "covert_menu_art: could not write every file under %s\n", assets.string().c_str());
+    return ok ? 0 : 1;
+}
