@@ -7,6 +7,7 @@
 #include "engine/components/audio_source.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "game/characters/waypoint_patrol.h"
@@ -135,7 +136,10 @@ void GuardCombat::update() {
         if (engine::SceneObject* flash = muzzleFlash.get()) flash->setActive(false);
     }
     FirstPersonPlayer* target = player();
-    if (!playing() || !target || target->dead) {
+    // A body held still is out of play: the race's runner has the controls,
+    // or a detector has caught the player and the mission is ending.
+    const engine::Rigidbody* held = target ? target->object().getComponent<engine::Rigidbody>() : nullptr;
+    if (!playing() || !target || target->dead || (held && held->isKinematic)) {
         seesPlayer = false;
         return;
     }

@@ -78,6 +78,7 @@ engine::Routine NpcDamage::Fall() {
     }
     model->transform().setLocalPosition(lying);
     model->transform().setLocalRotation(down);
+    fallen = true;
 }
 
 void NpcDamage::reflect(engine::TypeBuilder<NpcDamage>& t) {
@@ -92,6 +93,7 @@ void NpcDamage::reflect(engine::TypeBuilder<NpcDamage>& t) {
         .field("dead", &NpcDamage::dead)
         .field("hits", &NpcDamage::hits)
         .field("headShots", &NpcDamage::headShots)
+        .field("fallen", &NpcDamage::fallen)
         .field("maxHitPoints", &NpcDamage::maxHitPoints)
         .op("ApplyDamage", &NpcDamage::ApplyDamage);
 }

@@ -28,6 +28,7 @@ public:
     bool dead = false;
     int hits = 0;
     int headShots = 0;
+    bool fallen = false;           // the body lies on the floor
     float maxHitPoints = 0;        // the points it started with
     engine::Vec3 lastAttacker{0};  // where the last damage came from
 
