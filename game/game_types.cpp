@@ -10,6 +10,7 @@
 #include "game/kit/first_person_player.h"
 #include "game/kit/health_readout.h"
 #include "game/kit/kit_commands.h"
+#include "game/kit/kit_types.h"
 #include "game/kit/mouse_look.h"
 #include "game/kit/npc_damage.h"
 #include "game/kit/player_movement.h"
@@ -25,6 +26,7 @@
 #include "game/missions/stealth/count_down_text.h"
 #include "game/missions/stealth/fail_text_changer.h"
 #include "game/missions/stealth/main_script.h"
+#include "game/missions/stealth/stealth_device_types.h"
 #include "game/missions/stealth/stealth_trigger_types.h"
 #include "game/missions/stealth/text_contol_level_fail.h"
 #include "game/missions/stealth/time.h"
@@ -55,6 +57,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<TextContolLevelFail>();
     registry.add<FailTextChanger>();
     registerStealthTriggerTypes(registry);
+    registerStealthDeviceTypes(registry);
 
     registerMenuTypes(registry);
 
@@ -72,6 +75,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<CharacterMotor>();
     registry.add<ThirdPersonRunner>();
     registry.add<WaterSpray>();
+    registerKitTypes(registry);
 
     registerCharacterTypes(registry);
     registerSceneryTypes(registry);
