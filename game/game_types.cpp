@@ -20,6 +20,7 @@
 #include "game/kit/weapon.h"
 #include "game/kit/weapon_holder.h"
 #include "game/menus/menu_types.h"
+#include "game/missions/assault/assault_types.h"
 #include "game/missions/stealth/all_enimies_down_control.h"
 #include "game/missions/stealth/cash_awarded.h"
 #include "game/missions/stealth/cash_display.h"
@@ -60,6 +61,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registerStealthDeviceTypes(registry);
 
     registerMenuTypes(registry);
+    registerAssaultTypes(registry);
 
     // First-person kit
     registry.add<FirstPersonPlayer>();
@@ -92,6 +94,7 @@ void resetGameStatics() {
     MainScript::instance = nullptr;
     resetServiceStatics();
     resetMenuStatics();
+    resetAssaultStatics();
 }
 
 }  // namespace game

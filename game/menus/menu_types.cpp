@@ -3,9 +3,11 @@
 #include "engine/reflect/registry.h"
 #include "game/menus/adventure_behaviour.h"
 #include "game/menus/auto_adjest_level_panal.h"
+#include "game/menus/button_guide.h"
 #include "game/menus/charachter_selection_ui.h"
 #include "game/menus/closedemo.h"
 #include "game/menus/control_selection_ui.h"
+#include "game/menus/help_script.h"
 #include "game/menus/level_lock_control.h"
 #include "game/menus/level_selection_ui.h"
 #include "game/menus/level_selection_ui_control.h"
@@ -48,9 +50,16 @@ void registerMenuTypes(engine::TypeRegistry& registry) {
     registry.add<AdventureBehaviour>();
     registry.add<RadarItem>();
     registry.add<RadarSystem>();
+
+    registry.add<HelpScript>();
+    registry.addStatic("HelpScript", "instance", &HelpScript::instance);
+    registry.add<ButtonGuide>();
     registry.addStatic("RadarSystem", "runtime", &RadarSystem::runtime);
 }
 
-void resetMenuStatics() { RadarSystem::runtime = nullptr; }
+void resetMenuStatics() {
+    RadarSystem::runtime = nullptr;
+    HelpScript::instance = nullptr;
+}
 
 }  // namespace game
