@@ -862,6 +862,14 @@ void registerCoreCommands(ScriptCommands& c) {
                    return CommandResult::failed("found \"" + r.world().activeSceneName() + "\"");
                return CommandResult::ok();
            }});
+    c.add({"expect-time-scale", "expect-time-scale S", 1, 1, [](ScriptRunner& r, const Args& a) {
+               double want;
+               if (!parseDouble(a[0], want)) return CommandResult::error("S must be a number");
+               float scale = r.world().time().timeScale();
+               if (std::abs(double(scale) - want) > 1e-6)
+                   return CommandResult::failed("found " + std::to_string(scale));
+               return CommandResult::ok();
+           }});
     c.add({"mark", "mark", 0, 0, [](ScriptRunner& r, const Args&) {
                r.mark();
                return CommandResult::ok();
