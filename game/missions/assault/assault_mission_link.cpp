@@ -18,11 +18,17 @@ void AssaultMissionLink::Play(int level) {
     world().loadScene("GamePlayNew");
 }
 
+void AssaultMissionLink::ShowMissions(bool on) {
+    if (engine::SceneObject* list = Missions.get()) list->setActive(on);
+}
+
 void AssaultMissionLink::reflect(engine::TypeBuilder<AssaultMissionLink>& t) {
     t.name("AssaultMissionLink")
         .base<engine::Behaviour>()
         .field("Loading", &AssaultMissionLink::Loading)
-        .op("Play", &AssaultMissionLink::Play);
+        .field("Missions", &AssaultMissionLink::Missions)
+        .op("Play", &AssaultMissionLink::Play)
+        .op("ShowMissions", &AssaultMissionLink::ShowMissions);
 }
 
 }  // namespace game
