@@ -281,7 +281,7 @@ def player_rig():
 # ---------------------------------------------------------------- HUD
 
 def touch(name, caption, pos, kind="Button", inp="", guide=None, size=(110, 110), anchor=(1, 0)):
-    b = button(name, caption, [], anchor=anchor, pos=pos, size=size, color=[0.1, 0.12, 0.14, 0.55], font=22)
+    b = button(name, caption, [], anchor=anchor, pos=pos, size=size, color=[0.1, 0.12, 0.14, 0.55], font=18)
     b["components"].append({"type": "TouchControl", "fields": {"kind": kind, "input": inp}})
     b["components"].append({"type": "ButtonGuide", "fields": {"Type": guide or "walk"}})
     b["components"][2]["fields"]["onClick"] = [call("./", "ButtonGuide", "ButtonPressed")]
@@ -319,31 +319,34 @@ def hud(tutorial):
         touch("FPSSprint", "RUN", (-430, 280), inp="Sprint", guide="Run"),
         touch("FPSAction", "USE", (-270, 440), inp="Use", guide="Function"),
         touch("FPSJoyStick", "MOVE", (200, 200), kind="Joystick", guide="walk", size=(220, 220), anchor=(0, 0)),
-        touch("FPSLook", "LOOK", (0, 0), kind="TrackPad", inp="Mouse X", guide="Look", size=(360, 260),
+        touch("FPSLook", None, (0, 0), kind="TrackPad", inp="Mouse X", guide="Look", size=(360, 260),
               anchor=(0.5, 0.55)),
     ]
-    controls[-1]["components"][1]["fields"]["color"] = [1, 1, 1, 0.04]
+    controls[-1]["components"][1]["fields"]["color"] = [1, 1, 1, 0.01]
     if tutorial:
         controls.append(touch("FPSDog", "DOG", (-430, 440), inp="", guide="Dog"))
     panels = [
-        obj("BulletPanel", [rect((1, 1), (-40, -40), (260, 60), pivot=(1, 1)), image([0, 0, 0, 0.4])],
-            [obj("Ammo", [stretch(6), text("", 28, "MiddleRight", INK, True), {"type": "AmmoReadout"}])]),
+        obj("BulletPanel", [rect((1, 1), (-40, -110), (240, 60), pivot=(1, 1)), image([0, 0, 0, 0.4])],
+            [obj("Ammo", [stretch(6), text("", 28, "MiddleRight", INK, True), {"type": "AmmoReadout", "fields": {
+                "holder": "/FPSPlayerMain/MainCamera/WeaponHolder", "BulletText": "./"}}])]),
         obj("HealthPanel", [rect((0, 1), (40, -40), (300, 60), pivot=(0, 1)), image([0, 0, 0, 0.4])],
             [obj("Health", [stretch(6), text("", 28, "MiddleLeft", [0.5, 1, 0.5, 1], True),
-                            {"type": "HealthReadout"}])]),
-        obj("TargetPanel", [rect((0.5, 1), (0, -40), (260, 60), pivot=(0.5, 1)), image([0, 0, 0, 0.4])],
+                            {"type": "HealthReadout", "fields": {"player": "/FPSPlayerMain/FPSPlayer",
+                                                                 "HealthText": "./"}}])]),
+        obj("TargetPanel", [rect((0.5, 1), (160, -40), (200, 60), pivot=(0.5, 1)), image([0, 0, 0, 0.4])],
             [obj("TargetText", [stretch(6), text("0/0", 30, bold=True)])]),
         obj("BreathPanel", [rect((0.5, 1), (0, -110), (260, 40)), image([0.2, 0.5, 0.9, 0.6])], active=False),
-        obj("TimePanel", [rect((0.5, 1), (-330, -40), (200, 60), pivot=(0.5, 1)), image([0, 0, 0, 0.4])],
+        obj("TimePanel", [rect((0.5, 1), (-100, -40), (200, 60), pivot=(0.5, 1)), image([0, 0, 0, 0.4])],
             [obj("TimeText", [stretch(6), text("00:00", 32, color=GOLD, bold=True)])]),
-        obj("CashPanel", [rect((0.5, 1), (330, -40), (240, 60), pivot=(0.5, 1)), image([0, 0, 0, 0.4])],
+        obj("CashPanel", [rect((1, 1), (-40, -40), (240, 60), pivot=(1, 1)), image([0, 0, 0, 0.4])],
             [obj("Cash", [stretch(6), text("CASH: 0 $", 26, color=GOLD, bold=True), {"type": "MenuCashLabel"}])]),
         button("FPSPauseButton", "II", [call(GC, "GameController", "PauseButtonPressed")], anchor=(0, 1),
-               pos=(400, -80), size=(90, 90), color=BUTTON_QUIET, font=34),
+               pos=(390, -85), size=(90, 90), color=BUTTON_QUIET, font=34),
         button("PauseButton", "II", [call(GC, "GameController", "PauseButtonPressed")], anchor=(0, 1),
                pos=(500, -80), size=(90, 90), color=BUTTON_QUIET, font=34, active=False),
+        # Nothing gives the attack button a purpose yet: it is kept, hidden.
         button("DattackButton", "ATTACK", [call(GC, "GameController", "DAttackButton", True)], anchor=(1, 0),
-               pos=(-590, 120), size=(120, 100), color=BUTTON_QUIET, font=20),
+               pos=(-590, 120), size=(120, 100), color=BUTTON_QUIET, font=20, active=False),
         obj("CrossHair", [rect(size=(24, 24)), image([1, 1, 1, 0.85], raycast=False)]),
     ]
     objective = obj("FPSObjectivePanel", [stretch(), image(SCRIM)], [

@@ -245,6 +245,11 @@ engine::Routine GameController::SkipRoutine() {
         levelThreeSwap();
         openPlaneDoors();
         show(CurrentLevelStartAnimation, false);
+        // The ride's own view ends with the cut-scene, or play would go on
+        // through the vehicle's camera.
+        show(PlayerVehicleAnimationCamera, false);
+        if (SceneObject* ride = PlayerVehicle.get())
+            if (auto* view = ride->getComponentInChildren<engine::Camera>(true)) view->object().setActive(false);
     }
     co_await engine::Wait{0.5f};
     SV::IsAnimationOn = false;
