@@ -24,7 +24,7 @@ public:
     engine::Ref<engine::Image> flash;
     std::vector<engine::Ref<engine::Image>> directions;  // ahead, right, behind, left
     float flashTime = 0.6f;
-    float flashAlpha = 0.45f;
+    float flashAlpha = 0.35f;
 
     // State: the direction mark shown (-1 none).
     int shownDirection = -1;

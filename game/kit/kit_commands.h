@@ -10,6 +10,7 @@ namespace game {
 // aim REF TARGET: REF's view centre onto TARGET's collider centre. The
 // first-person player turns its body (heading) and its camera (pitch);
 // anything else turns its own rotation.
+// expect-cursor captured|free: whether the game holds the pointer captured.
 void registerKitCommands(engine::ScriptCommands& commands);
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
+#include "game/kit/first_person_player.h"
 #include "game/state/static_variables.h"
 
 namespace game {
@@ -50,6 +51,10 @@ void ThirdPersonRunner::holdBody(bool held) {
 }
 
 void ThirdPersonRunner::update() {
+    // The mission turns the first-person crosshair on with the controls; the
+    // race has no use for it.
+    if (engine::SceneObject* body = firstPersonBody.get())
+        if (auto* player = body->getComponent<FirstPersonPlayer>()) player->crosshairEnabled = false;
     auto* controller = object().getComponent<engine::CharacterController>();
     if (!controller) return;
     float dt = time().deltaTime();

@@ -5,7 +5,8 @@
 // capsule, set its speed and lift it over hurdles, and its Animator's
 // booleans "IsSprint", "IsIdle", "IsProneForward", "IsCrouchWalk" and
 // "IsJump" follow. While the runner is live it holds the first-person body
-// still (kinematic), so the one set of controls moves one character.
+// still (kinematic), so the one set of controls moves one character, and
+// keeps that body's crosshair off.
 #pragma once
 
 #include "engine/core/object.h"

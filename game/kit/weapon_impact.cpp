@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/components/animation.h"
 #include "engine/components/animator.h"
 #include "engine/components/particle_system.h"
 #include "engine/core/log.h"
@@ -32,10 +33,12 @@ void reactToShot(engine::SceneObject& hit, engine::Log& log) {
         hit.setTag("Untagged");
         if (level == 8) hit.setActive(false);
     } else if (hit.compareTag("SignTarget")) {
-        if (auto* animator = hit.getComponent<engine::Animator>())
-            animator->SetBool("IsBulletHit", true);
-        else
-            logOnce(log, hit.path() + ": a sign target without an Animator cannot fall");
+        auto* animator = hit.getComponent<engine::Animator>();
+        if (animator) animator->SetBool("IsBulletHit", true);
+        // The controller holds the state; the fall itself is a clip.
+        auto* clips = hit.getComponent<engine::Animation>();
+        if (clips && clips->findClip("Fall")) clips->Play("Fall");
+        if (!animator && !clips) logOnce(log, hit.path() + ": a sign target without an Animator cannot fall");
     }
 }
 

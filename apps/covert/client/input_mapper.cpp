@@ -25,6 +25,22 @@ const char* buttonOfKey(SDL_Scancode code) {
             return "Submit";
         case SDL_SCANCODE_ESCAPE:
             return "Cancel";
+        case SDL_SCANCODE_P:
+            return "Pause";
+        case SDL_SCANCODE_R:
+            return "Reload";
+        case SDL_SCANCODE_C:
+            return "Crouch";
+        case SDL_SCANCODE_E:
+            return "Use";
+        case SDL_SCANCODE_1:
+            return "Weapon1";
+        case SDL_SCANCODE_2:
+            return "Weapon2";
+        case SDL_SCANCODE_3:
+            return "Weapon3";
+        case SDL_SCANCODE_4:
+            return "Weapon4";
         default:
             return nullptr;
     }
@@ -63,7 +79,10 @@ engine::Vec2 InputMapper::toScreen(float x, float y) const {
     return {x * sx, float(m_pixelHeight) - 1.0f - y * sy};
 }
 
-void InputMapper::beginFrame() { m_motion = engine::Vec2(0); }
+void InputMapper::beginFrame() {
+    m_motion = engine::Vec2(0);
+    m_wheel = 0;
+}
 
 void InputMapper::key(SDL_Scancode code, bool down) {
     if (down)
@@ -77,12 +96,26 @@ void InputMapper::key(SDL_Scancode code, bool down) {
             if (kFireKey[b] == code) held = held || m_mouseDown[b];
         m_world.input().setButton(name, held);
     }
+    if (code == SDL_SCANCODE_LSHIFT) m_world.input().setButton("Sprint", down);
 }
 
 void InputMapper::button(int b, bool down) {
+    // A press that began on the UI ends there even if the pointer was
+    // captured meanwhile, and the other way round.
+    const bool toGame = down ? m_locked : m_gameButton[b];
+    m_gameButton[b] = down && toGame;
     m_mouseDown[b] = down;
-    m_world.input().setMouseButton(b, down);
-    m_world.input().setButton(kFireOfMouse[b], down || m_keys.contains(kFireKey[b]));
+    m_world.input().setMouseButton(b, down && toGame);
+    m_world.input().setButton(kFireOfMouse[b], (down && toGame) || m_keys.contains(kFireKey[b]));
+}
+
+void InputMapper::applyCursorLock() {
+    const bool want = m_world.input().cursorLocked();
+    if (want == m_locked) return;
+    m_locked = want;
+    SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
+    // The UI must not keep a press or a hover from before the capture.
+    if (want) engine::UiEventSystem::of(m_world).pointerExit(kMouse);
 }
 
 int InputMapper::fingerPointer(SDL_FingerID id, bool allocate) {
@@ -106,7 +139,8 @@ void InputMapper::finger(const SDL_TouchFingerEvent& e) {
                 m_hasMouseFinger = true;
                 m_mouseFinger = e.fingerId;
                 m_world.input().setMousePosition(p);
-                button(0, true);
+                m_mouseDown[0] = true;
+                m_world.input().setMouseButton(0, true);
             }
             ui.pointerDown(pointer, p);
             break;
@@ -124,7 +158,8 @@ void InputMapper::finger(const SDL_TouchFingerEvent& e) {
             const int pointer = fingerPointer(e.fingerId, false);
             if (isMouseFinger) {
                 m_world.input().setMousePosition(p);
-                button(0, false);
+                m_mouseDown[0] = false;
+                m_world.input().setMouseButton(0, false);
                 m_hasMouseFinger = false;
             }
             if (pointer >= 0) {
@@ -150,10 +185,14 @@ void InputMapper::handle(const SDL_Event& event) {
             const engine::Vec2 p = toScreen(float(event.motion.x), float(event.motion.y));
             const float sx = float(m_pixelWidth) / float(m_width), sy = float(m_pixelHeight) / float(m_height);
             m_motion += engine::Vec2(float(event.motion.xrel) * sx, -float(event.motion.yrel) * sy);
+            if (m_locked) break;  // captured: motion only, no pointer
             m_world.input().setMousePosition(p);
             engine::UiEventSystem::of(m_world).pointerMove(kMouse, p);
             break;
         }
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) m_wheel += float(event.wheel.y);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (event.button.which == SDL_TOUCH_MOUSEID) break;
@@ -161,9 +200,10 @@ void InputMapper::handle(const SDL_Event& event) {
             if (b < 0) break;
             const bool down = event.type == SDL_MOUSEBUTTONDOWN;
             const engine::Vec2 p = toScreen(float(event.button.x), float(event.button.y));
-            m_world.input().setMousePosition(p);
+            const bool toUi = !(down ? m_locked : m_gameButton[b]);
+            if (toUi) m_world.input().setMousePosition(p);
             button(b, down);
-            if (b == 0) {
+            if (b == 0 && toUi) {
                 engine::UiEventSystem& ui = engine::UiEventSystem::of(m_world);
                 if (down)
                     ui.pointerDown(kMouse, p);
@@ -200,6 +240,7 @@ void InputMapper::endFrame() {
     input.setAxis("Vertical", v);
     input.setAxis("Mouse X", m_motion.x * kMouseAxisPerPixel);
     input.setAxis("Mouse Y", m_motion.y * kMouseAxisPerPixel);
+    input.setAxis("Mouse ScrollWheel", m_wheel);
 }
 
 }  // namespace covert::client

@@ -13,6 +13,7 @@
 #include "game/missions/stealth/look_at_cam.h"
 #include "game/missions/stealth/objective_activator.h"
 #include "game/missions/stealth/parking.h"
+#include "game/missions/stealth/pause_keys.h"
 #include "game/missions/stealth/shooting_targets.h"
 
 namespace game {
@@ -32,6 +33,7 @@ void registerStealthDeviceTypes(engine::TypeRegistry& registry) {
     registry.add<lookAtCam>();
     registry.add<Parking>();
     registry.add<CamSwitcher>();
+    registry.add<PauseKeys>();
 }
 
 }  // namespace game
