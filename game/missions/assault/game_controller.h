@@ -187,7 +187,8 @@ private:
     // when the scene covers it.
     std::vector<std::string> coverageProblems(int level) const;
     static void checkScene(const GameController& controller, std::vector<std::string>& problems);
-    // The level's time; nullptr when the level is not covered (reported once).
+    // The level's time; nullptr when the level is not covered (start-up
+    // reported it).
     float* levelTime();
     void fadeTowards(int direction);
     void setCameraThirdPerson(bool on);
@@ -201,7 +202,6 @@ private:
     engine::RoutineHandle m_arrival;
     bool m_covered = true;
     bool m_skipped = false;
-    bool m_reportedGap = false;
 };
 
 }  // namespace game
