@@ -7,6 +7,8 @@
   guard_shot.wav a guard's rifle, a little duller
   reload.wav     two clicks of a magazine going in
   explosion.wav  a long low blast
+  radio_*.wav    a squad leader's orders over the radio: squelch, a few
+                 syllables of a voice-like buzz, squelch
 
 Run from anywhere: python3 tools/make_sounds.py
 """
@@ -84,6 +86,30 @@ def clicks(times, seconds=0.5):
     return out
 
 
+def radio(syllables, seed, pitch=135.0):
+    # Squelch, then one buzzing syllable each (a vowel-like pair of
+    # resonances over a sawtooth whose pitch falls a little), then squelch.
+    rng = random.Random(seed)
+    squelch = int(0.12 * RATE)
+    syl = int(0.22 * RATE)
+    gap = int(0.06 * RATE)
+    out = [(rng.random() * 2 - 1) * 0.35 for _ in range(squelch)]
+    phase = 0.0
+    for k, (vowel_a, vowel_b) in enumerate(syllables):
+        for i in range(syl):
+            t = i / syl
+            f0 = pitch * (1.08 - 0.16 * t) * (1.0 - 0.05 * k)
+            phase += f0 / RATE
+            saw = 2 * (phase % 1.0) - 1
+            tt = i / RATE
+            formants = 0.6 * math.sin(2 * math.pi * vowel_a * tt) + 0.4 * math.sin(2 * math.pi * vowel_b * tt)
+            env = math.sin(math.pi * t) ** 0.6
+            out.append(env * (0.35 * saw * (0.6 + 0.4 * formants) + 0.04 * (rng.random() * 2 - 1)))
+        out.extend((rng.random() * 2 - 1) * 0.03 for _ in range(gap))
+    out.extend((rng.random() * 2 - 1) * 0.3 * (1 - i / squelch) for i in range(squelch))
+    return out
+
+
 if __name__ == "__main__":
     write("music.wav", music())
     write("footsteps.wav", footsteps())
@@ -95,3 +121,5 @@ if __name__ == "__main__":
     write("guard_shot.wav", [x * 0.7 for x in shot(0.35, 110.0, 0.07, 0.5, 6)])
     write("reload.wav", clicks([0.05, 0.32]))
     write("explosion.wav", shot(2.0, 45.0, 0.5, 0.9, 7))
+    write("radio_take_position.wav", radio([(700, 1200), (500, 1800), (800, 1100), (400, 2200)], 21))
+    write("radio_get_in.wav", radio([(450, 1900), (650, 1000), (350, 2400)], 22, pitch=120.0))

@@ -412,7 +412,8 @@ def controller_fields(levels, test_level, containers, vehicles, extra=None):
          "FPSCurrentObjText": "/Canvas/FPSObjectivePanel/Box/FPSCurrentObjText",
          "PausePanelObjectiveText": "/Canvas/FPSPauseScreen/Box/PausePanelObjectiveText",
          "LevelFailReasonText": "/Canvas/LevelFailDialog/Box/LevelFailReasonText",
-         "TakePositionClip": "sounds/reload.wav", "GetInHelicopterClip": "sounds/reload.wav"}
+         "TakePositionClip": "sounds/radio_take_position.wav",
+         "GetInHelicopterClip": "sounds/radio_get_in.wav"}
     for name in ["PauseButton", "FPSPauseButton", "TimePanel", "CashPanel", "DattackButton", "FPSFire", "FPSCrouch",
                  "FPSAction", "FPSSprint", "FPSJoyStick", "FPSJump", "FPSReload", "FPSZoom", "BulletPanel",
                  "HealthPanel", "TargetPanel", "BreathPanel"]:
