@@ -43,6 +43,11 @@ public:
     bool cursorLocked() const { return m_cursorLocked; }
     void setCursorLocked(bool locked) { m_cursorLocked = locked; }
 
+    // Whether the player is using a touch screen (the last input came from a
+    // finger); games show their on-screen controls then.
+    bool touchInput() const { return m_touchInput; }
+    void setTouchInput(bool touch) { m_touchInput = touch; }
+
     // Forgets the edges of this frame; the world calls it at the end of a frame.
     void endFrame();
 
@@ -57,6 +62,7 @@ private:
     ButtonState m_mouse[3];
     Vec2 m_mousePosition{0};
     bool m_cursorLocked = false;
+    bool m_touchInput = false;
 };
 
 // Takes a picture of what is on screen. Front ends that draw provide one.

@@ -63,6 +63,12 @@ void registerKitCommands(engine::ScriptCommands& commands) {
                       physics.syncTransforms();
                       return CommandResult::ok();
                   }});
+    commands.add(
+        {"touch-input", "touch-input on|off", 1, 1, [](engine::ScriptRunner& r, const std::vector<std::string>& a) {
+             if (a[0] != "on" && a[0] != "off") return CommandResult::error("touch-input takes on or off, not " + a[0]);
+             r.world().input().setTouchInput(a[0] == "on");
+             return CommandResult::ok();
+         }});
     commands.add({"expect-cursor", "expect-cursor captured|free", 1, 1,
                   [](engine::ScriptRunner& r, const std::vector<std::string>& a) {
                       if (a[0] != "captured" && a[0] != "free")

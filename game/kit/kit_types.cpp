@@ -1,10 +1,12 @@
 #include "game/kit/kit_types.h"
 
 #include "engine/reflect/registry.h"
+#include "game/kit/button_guide.h"
 #include "game/kit/civilian_flee.h"
 #include "game/kit/damage_indicator.h"
 #include "game/kit/explosive_object.h"
 #include "game/kit/guard_combat.h"
+#include "game/kit/touch_controls.h"
 #include "game/kit/weapon_impact.h"
 
 namespace game {
@@ -16,6 +18,11 @@ void registerKitTypes(engine::TypeRegistry& registry) {
     registry.add<GuardCombat>();
     registry.add<CivilianFlee>();
     registry.add<DamageIndicator>();
+    registry.add<ButtonGuide>();
+    registry.add<TouchButton>();
+    registry.add<TouchJoystick>();
+    registry.add<TouchLookPad>();
+    registry.add<TouchControls>();
 }
 
 }  // namespace game

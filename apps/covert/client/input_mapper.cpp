@@ -85,6 +85,7 @@ void InputMapper::beginFrame() {
 }
 
 void InputMapper::key(SDL_Scancode code, bool down) {
+    m_world.input().setTouchInput(false);
     if (down)
         m_keys.insert(code);
     else
@@ -129,6 +130,7 @@ int InputMapper::fingerPointer(SDL_FingerID id, bool allocate) {
 }
 
 void InputMapper::finger(const SDL_TouchFingerEvent& e) {
+    m_world.input().setTouchInput(true);
     engine::UiEventSystem& ui = engine::UiEventSystem::of(m_world);
     const engine::Vec2 p = toScreen(e.x * float(m_width), e.y * float(m_height));
     const bool isMouseFinger = m_hasMouseFinger && m_mouseFinger == e.fingerId;
@@ -147,10 +149,8 @@ void InputMapper::finger(const SDL_TouchFingerEvent& e) {
         }
         case SDL_FINGERMOTION: {
             const int pointer = fingerPointer(e.fingerId, true);
-            if (isMouseFinger) {
-                m_world.input().setMousePosition(p);
-                m_motion += engine::Vec2(e.dx * float(m_pixelWidth), -e.dy * float(m_pixelHeight));
-            }
+            // Fingers turn the view only through the on-screen look pad.
+            if (isMouseFinger) m_world.input().setMousePosition(p);
             ui.pointerMove(pointer, p);
             break;
         }
@@ -182,6 +182,7 @@ void InputMapper::handle(const SDL_Event& event) {
             break;
         case SDL_MOUSEMOTION: {
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            m_world.input().setTouchInput(false);
             const engine::Vec2 p = toScreen(float(event.motion.x), float(event.motion.y));
             const float sx = float(m_pixelWidth) / float(m_width), sy = float(m_pixelHeight) / float(m_height);
             m_motion += engine::Vec2(float(event.motion.xrel) * sx, -float(event.motion.yrel) * sy);
@@ -236,6 +237,8 @@ void InputMapper::endFrame() {
     const float h = float(held(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT)) - float(held(SDL_SCANCODE_A, SDL_SCANCODE_LEFT));
     const float v = float(held(SDL_SCANCODE_W, SDL_SCANCODE_UP)) - float(held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN));
     engine::Input& input = m_world.input();
+    // On a touch screen the on-screen stick and look pad own these axes.
+    if (input.touchInput()) return;
     input.setAxis("Horizontal", h);
     input.setAxis("Vertical", v);
     input.setAxis("Mouse X", m_motion.x * kMouseAxisPerPixel);

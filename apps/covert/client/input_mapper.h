@@ -18,7 +18,11 @@
 //   touch    each finger a UI pointer of its own (ids from 0); the first
 //            finger down also acts as mouse button 0 and moves the mouse
 //            position, as games written for the mouse expect; fingers
-//            press no game button (the on-screen controls do that)
+//            press no game button and turn no view (the on-screen controls
+//            do that). A finger makes the input touch (Input::touchInput),
+//            a key or mouse motion makes it keyboard and mouse again; while
+//            it is touch the keys' and mouse's axes are left to the
+//            on-screen stick and look pad
 //
 // Positions reach the engine in pixels from the bottom-left corner; SDL
 // gives them from the top-left in window units, or as 0..1 of the window
