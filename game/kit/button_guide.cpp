@@ -1,9 +1,16 @@
 #include "game/kit/button_guide.h"
 
+#include "engine/reflect/registry.h"
+#include "engine/scene/world.h"
+#include "game/menus/help_script.h"
+
 namespace game {
+
+void ButtonGuide::start() { help = HelpScript::Instance(world()); }
 
 void ButtonGuide::ButtonPressed() {
     ++presses;
+    if (HelpScript* sequence = help.get()) sequence->Click(Type);
     onPressed.invoke();
 }
 
@@ -12,6 +19,7 @@ void ButtonGuide::reflect(engine::TypeBuilder<ButtonGuide>& t) {
         .base<engine::Component>()
         .field("Type", &ButtonGuide::Type)
         .field("onPressed", &ButtonGuide::onPressed)
+        .field("help", &ButtonGuide::help)
         .field("presses", &ButtonGuide::presses)
         .op("ButtonPressed", &ButtonGuide::ButtonPressed);
 }

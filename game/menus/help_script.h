@@ -15,7 +15,7 @@
 #include "engine/core/object.h"
 #include "engine/reflect/type.h"
 #include "engine/scene/component.h"
-#include "game/menus/button_guide.h"
+#include "game/kit/button_guide.h"
 
 namespace engine {
 class Text;

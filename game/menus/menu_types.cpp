@@ -3,7 +3,6 @@
 #include "engine/reflect/registry.h"
 #include "game/menus/adventure_behaviour.h"
 #include "game/menus/auto_adjest_level_panal.h"
-#include "game/menus/button_guide.h"
 #include "game/menus/charachter_selection_ui.h"
 #include "game/menus/closedemo.h"
 #include "game/menus/control_selection_ui.h"
@@ -53,7 +52,6 @@ void registerMenuTypes(engine::TypeRegistry& registry) {
 
     registry.add<HelpScript>();
     registry.addStatic("HelpScript", "instance", &HelpScript::instance);
-    registry.add<ButtonGuide>();
     registry.addStatic("RadarSystem", "runtime", &RadarSystem::runtime);
 }
 

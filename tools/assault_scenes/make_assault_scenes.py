@@ -281,19 +281,26 @@ def player_rig():
 # ---------------------------------------------------------------- HUD
 
 def touch(name, caption, pos, kind="Button", inp="", guide=None, size=(110, 110), anchor=(1, 0)):
-    b = button(name, caption, [], anchor=anchor, pos=pos, size=size, color=[0.1, 0.12, 0.14, 0.55], font=18)
-    b["components"].append({"type": "TouchControl", "fields": {"kind": kind, "input": inp}})
-    b["components"].append({"type": "ButtonGuide", "fields": {"Type": guide or "walk"}})
-    b["components"][2]["fields"]["onClick"] = [call("./", "ButtonGuide", "ButtonPressed")]
+    """An on-screen control of the kit: it works the same input as the keys and reports through its guide."""
+    path = "/Canvas/FPSCanvasPanel/" + name
+    comps = [rect(anchor, pos, size), image([0.1, 0.12, 0.14, 0.55]), {"type": "ButtonGuide", "fields": {"Type": guide}}]
+    if kind == "Button":
+        comps += [{"type": "TouchButton", "fields": {"button": inp}},
+                  {"type": "EventTrigger", "fields": {"onPointerDown": [call(path, "TouchButton", "Press", True)],
+                                                      "onPointerUp": [call(path, "TouchButton", "Press", False)]}}]
+    elif kind == "Joystick":
+        comps.append({"type": "TouchJoystick", "fields": {"radius": size[0] / 2}})
+    else:
+        comps.append({"type": "TouchLookPad"})
     # The tutorial's highlight: a ring that pulses while its step is current.
-    ring = obj("Highlight", [stretch(-10), image([1, 0.8, 0.2, 0.8], raycast=False),
+    ring = obj("Highlight", [stretch(-10), image([1, 0.8, 0.2, 0.5], raycast=False),
                              {"type": "Button", "fields": {"interactable": False}},
                              animation([clip("Pulse", 0.8, [curve("", "localScale.x", [(0, 1), (0.4, 1.15), (0.8, 1)]),
                                                             curve("", "localScale.y", [(0, 1), (0.4, 1.15), (0.8, 1)])],
                                              wrap="Loop")])], active=False)
     ring["components"][3]["enabled"] = False
-    b["children"] = [ring] + b.get("children", [])
-    return b
+    kids = [ring] + ([label(caption, 18)] if caption else [])
+    return obj(name, comps, kids)
 
 
 def dialog(name, title, title_color, body_name, body, buttons):
@@ -319,12 +326,12 @@ def hud(tutorial):
         touch("FPSSprint", "RUN", (-430, 280), inp="Sprint", guide="Run"),
         touch("FPSAction", "USE", (-270, 440), inp="Use", guide="Function"),
         touch("FPSJoyStick", "MOVE", (200, 200), kind="Joystick", guide="walk", size=(220, 220), anchor=(0, 0)),
-        touch("FPSLook", None, (0, 0), kind="TrackPad", inp="Mouse X", guide="Look", size=(360, 260),
+        touch("FPSLook", None, (0, 0), kind="LookPad", guide="Look", size=(360, 260),
               anchor=(0.5, 0.55)),
     ]
     controls[-1]["components"][1]["fields"]["color"] = [1, 1, 1, 0.01]
     if tutorial:
-        controls.append(touch("FPSDog", "DOG", (-430, 440), inp="", guide="Dog"))
+        controls.append(touch("FPSDog", "DOG", (-430, 440), inp="Dog", guide="Dog"))
     panels = [
         obj("BulletPanel", [rect((1, 1), (-40, -110), (240, 60), pivot=(1, 1)), image([0, 0, 0, 0.4])],
             [obj("Ammo", [stretch(6), text("", 28, "MiddleRight", INK, True), {"type": "AmmoReadout", "fields": {

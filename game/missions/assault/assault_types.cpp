@@ -1,7 +1,6 @@
 #include "game/missions/assault/assault_types.h"
 
 #include "engine/reflect/registry.h"
-#include "game/kit/touch_control.h"
 #include "game/missions/assault/assault_mission_link.h"
 #include "game/missions/assault/game_controller.h"
 
@@ -11,8 +10,6 @@ void registerAssaultTypes(engine::TypeRegistry& registry) {
     registry.add<GameController>();
     registry.addStatic("GameController", "MenuLevelId", &GameController::MenuLevelId);
     registry.add<AssaultMissionLink>();
-    // The on-screen controls that the assault and tutorial scenes carry.
-    registry.add<TouchControl>();
 }
 
 void resetAssaultStatics() { GameController::MenuLevelId = 0; }
