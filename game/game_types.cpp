@@ -10,6 +10,7 @@
 #include "game/kit/first_person_player.h"
 #include "game/kit/health_readout.h"
 #include "game/kit/kit_commands.h"
+#include "game/kit/kit_types.h"
 #include "game/kit/mouse_look.h"
 #include "game/kit/npc_damage.h"
 #include "game/kit/player_movement.h"
@@ -19,12 +20,14 @@
 #include "game/kit/weapon.h"
 #include "game/kit/weapon_holder.h"
 #include "game/menus/menu_types.h"
+#include "game/missions/assault/assault_types.h"
 #include "game/missions/stealth/all_enimies_down_control.h"
 #include "game/missions/stealth/cash_awarded.h"
 #include "game/missions/stealth/cash_display.h"
 #include "game/missions/stealth/count_down_text.h"
 #include "game/missions/stealth/fail_text_changer.h"
 #include "game/missions/stealth/main_script.h"
+#include "game/missions/stealth/stealth_device_types.h"
 #include "game/missions/stealth/stealth_trigger_types.h"
 #include "game/missions/stealth/text_contol_level_fail.h"
 #include "game/missions/stealth/time.h"
@@ -55,8 +58,10 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<TextContolLevelFail>();
     registry.add<FailTextChanger>();
     registerStealthTriggerTypes(registry);
+    registerStealthDeviceTypes(registry);
 
     registerMenuTypes(registry);
+    registerAssaultTypes(registry);
 
     // First-person kit
     registry.add<FirstPersonPlayer>();
@@ -72,6 +77,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<CharacterMotor>();
     registry.add<ThirdPersonRunner>();
     registry.add<WaterSpray>();
+    registerKitTypes(registry);
 
     registerCharacterTypes(registry);
     registerSceneryTypes(registry);
@@ -88,6 +94,7 @@ void resetGameStatics() {
     MainScript::instance = nullptr;
     resetServiceStatics();
     resetMenuStatics();
+    resetAssaultStatics();
 }
 
 }  // namespace game

@@ -584,6 +584,19 @@ CommandResult loadResult(ScriptRunner& r, bool ok) {
     return ok ? CommandResult::ok() : CommandResult::error("the scene did not load (see the log)");
 }
 
+// A field value as a script writes it: JSON, or a bare word for a string.
+// False for what JSON cannot hold (a number beyond double's range).
+bool parseFieldValue(const std::string& text, Json& out) {
+    try {
+        out = Json::parse(text);
+    } catch (const Json::parse_error&) {
+        out = text;
+    } catch (const Json::exception&) {
+        return false;
+    }
+    return true;
+}
+
 size_t countLog(ScriptRunner& r, const std::string& text, bool prefix) {
     const auto& entries = r.world().log().entries();
     size_t n = 0;
@@ -847,6 +860,14 @@ void registerCoreCommands(ScriptCommands& c) {
                    return CommandResult::failed("found \"" + r.world().activeSceneName() + "\"");
                return CommandResult::ok();
            }});
+    c.add({"expect-time-scale", "expect-time-scale S", 1, 1, [](ScriptRunner& r, const Args& a) {
+               double want;
+               if (!parseDouble(a[0], want)) return CommandResult::error("S must be a number");
+               float scale = r.world().time().timeScale();
+               if (std::abs(double(scale) - want) > 1e-6)
+                   return CommandResult::failed("found " + std::to_string(scale));
+               return CommandResult::ok();
+           }});
     c.add({"mark", "mark", 0, 0, [](ScriptRunner& r, const Args&) {
                r.mark();
                return CommandResult::ok();
@@ -875,15 +896,20 @@ void registerCoreCommands(ScriptCommands& c) {
                Assets* assets = r.world().assets();
                if (!assets) return CommandResult::error("no asset folder");
                Json v;
-               try {
-                   v = Json::parse(a[2]);
-               } catch (const Json::parse_error&) {
-                   v = a[2];  // a bare word is a string
-               } catch (const Json::exception&) {
+               if (!parseFieldValue(a[2], v))
                    return CommandResult::error("\"" + a[2] + "\" is not a value JSON can hold");
-               }
                std::string error;
                if (!assets->setTemplateField(a[0], a[1], std::move(v), error)) return CommandResult::error(error);
+               return CommandResult::ok();
+           }});
+    c.add({"scene-set", "scene-set SCENE REF Component.field VALUE", 4, 4, [](ScriptRunner& r, const Args& a) {
+               Assets* assets = r.world().assets();
+               if (!assets) return CommandResult::error("no asset folder");
+               Json v;
+               if (!parseFieldValue(a[3], v))
+                   return CommandResult::error("\"" + a[3] + "\" is not a value JSON can hold");
+               std::string error;
+               if (!assets->setSceneField(a[0], a[1], a[2], std::move(v), error)) return CommandResult::error(error);
                return CommandResult::ok();
            }});
     c.add({"log", "log TEXT", 1, 1, [](ScriptRunner& r, const Args& a) {

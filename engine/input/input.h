@@ -36,6 +36,18 @@ public:
     Vec2 mousePosition() const { return m_mousePosition; }
     void setMousePosition(Vec2 position) { m_mousePosition = position; }
 
+    // Whether the game wants the pointer captured (hidden, reporting only
+    // motion) as a first-person view does while it is played. Front ends
+    // with a pointer apply it; while it is captured, mouse buttons act on
+    // the game and never on the UI.
+    bool cursorLocked() const { return m_cursorLocked; }
+    void setCursorLocked(bool locked) { m_cursorLocked = locked; }
+
+    // Whether the player is using a touch screen (the last input came from a
+    // finger); games show their on-screen controls then.
+    bool touchInput() const { return m_touchInput; }
+    void setTouchInput(bool touch) { m_touchInput = touch; }
+
     // Forgets the edges of this frame; the world calls it at the end of a frame.
     void endFrame();
 
@@ -49,6 +61,8 @@ private:
     std::map<std::string, ButtonState, std::less<>> m_buttons;
     ButtonState m_mouse[3];
     Vec2 m_mousePosition{0};
+    bool m_cursorLocked = false;
+    bool m_touchInput = false;
 };
 
 // Takes a picture of what is on screen. Front ends that draw provide one.

@@ -126,6 +126,96 @@ bool Assets::setTemplateField(std::string_view name, std::string_view componentF
     return false;
 }
 
+namespace {
+
+// The fields object of the first `component` on the object at `path`, made
+// if the entry has none; nullptr with a reason when the path or the
+// component is not there. The document is unchecked, so every step looks
+// at the shape before using it.
+nlohmann::json* sceneComponentFields(nlohmann::json& doc, std::string_view path, const std::string& component,
+                                     std::string& error) {
+    if (path.empty() || path.front() != '/') {
+        error = "\"" + std::string(path) + "\" is not an object path (/Root/Child)";
+        return nullptr;
+    }
+    nlohmann::json* list = doc.is_object() && doc.contains("objects") ? &doc["objects"] : nullptr;
+    nlohmann::json* found = nullptr;
+    size_t at = 1;
+    while (at <= path.size()) {
+        size_t end = path.find('/', at);
+        if (end == std::string_view::npos) end = path.size();
+        std::string name(path.substr(at, end - at));
+        found = nullptr;
+        if (list && list->is_array())
+            for (nlohmann::json& o : *list)
+                if (o.is_object() && o.contains("name") && o["name"] == name) {
+                    found = &o;
+                    break;
+                }
+        if (!found) {
+            error = "no object " + std::string(path.substr(0, end));
+            return nullptr;
+        }
+        list = found->contains("children") ? &(*found)["children"] : nullptr;
+        at = end + 1;
+    }
+    if (found && found->contains("components") && (*found)["components"].is_array())
+        for (nlohmann::json& c : (*found)["components"])
+            if (c.is_object() && c.contains("type") && c["type"] == component) {
+                nlohmann::json& fields = c["fields"];
+                if (fields.is_null()) fields = nlohmann::json::object();
+                if (!fields.is_object()) {
+                    error = std::string(path) + ": " + component + ".fields is not an object";
+                    return nullptr;
+                }
+                return &fields;
+            }
+    error = std::string(path) + " has no " + component;
+    return nullptr;
+}
+
+}  // namespace
+
+bool Assets::setSceneField(std::string_view scene, std::string_view objectPath, std::string_view componentField,
+                           nlohmann::json value, std::string& error) {
+    std::filesystem::path file = scenePath(scene);
+    if (file.empty()) {
+        error = "\"" + std::string(scene) + "\" is not a scene name";
+        return false;
+    }
+    size_t dot = componentField.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == componentField.size()) {
+        error = "expected Component.field, got \"" + std::string(componentField) + "\"";
+        return false;
+    }
+    nlohmann::json doc;
+    if (!readJson(file, doc, error)) return false;
+    std::string component(componentField.substr(0, dot));
+    std::string why;
+    if (!sceneComponentFields(doc, objectPath, component, why)) {
+        error = "scene \"" + std::string(scene) + "\": " + why;
+        return false;
+    }
+    auto it = m_sceneFields.find(scene);
+    if (it == m_sceneFields.end()) it = m_sceneFields.emplace(std::string(scene), std::vector<SceneField>{}).first;
+    it->second.push_back(
+        {std::string(objectPath), std::move(component), std::string(componentField.substr(dot + 1)), std::move(value)});
+    return true;
+}
+
+void Assets::applySceneFields(std::string_view scene, nlohmann::json& document) const {
+    auto it = m_sceneFields.find(scene);
+    if (it == m_sceneFields.end()) return;
+    // Later settings of the same field win, as they are written later.
+    for (const SceneField& f : it->second) {
+        std::string why;
+        // A scene file edited since the setting was checked no longer has
+        // the object: its load goes on with the file's own value.
+        if (nlohmann::json* fields = sceneComponentFields(document, f.objectPath, f.component, why))
+            (*fields)[f.field] = f.value;
+    }
+}
+
 std::filesystem::path Assets::defaultRoot() {
     if (const char* env = std::getenv("COVERT_ASSETS"); env && *env) return env;
     std::error_code ec;

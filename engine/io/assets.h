@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +38,17 @@ public:
     bool setTemplateField(std::string_view name, std::string_view componentField, nlohmann::json value,
                           std::string& error);
 
+    // Sets `Component.field` of the object at `objectPath` ("/Root/Child",
+    // names from the file's roots) of scene `scene` to `value` for every
+    // later load of that scene: the value is written into the document
+    // before it is built, so the object starts with it as if the file held
+    // it. False with a reason when the scene, the object or the component
+    // is not there.
+    bool setSceneField(std::string_view scene, std::string_view objectPath, std::string_view componentField,
+                       nlohmann::json value, std::string& error);
+    // Writes the fields set by setSceneField into a freshly read document.
+    void applySceneFields(std::string_view scene, nlohmann::json& document) const;
+
     // Reads and parses a JSON file; false with a reason (naming the file).
     static bool readJson(const std::filesystem::path& file, nlohmann::json& out, std::string& error);
 
@@ -48,6 +60,11 @@ private:
     static bool validName(std::string_view name);
     std::filesystem::path m_root;
     std::map<std::string, nlohmann::json, std::less<>> m_templates;
+    struct SceneField {
+        std::string objectPath, component, field;
+        nlohmann::json value;
+    };
+    std::map<std::string, std::vector<SceneField>, std::less<>> m_sceneFields;
 };
 
 }  // namespace engine

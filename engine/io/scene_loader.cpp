@@ -210,6 +210,17 @@ public:
                               std::to_string(n));
             }
         }
+        // Only once every reference of the file resolves can a check compare
+        // one component's data with the objects it names.
+        for (PendingComponent& p : m_pending) {
+            const ComponentType& type = p.component->type();
+            if (!type.check) continue;
+            std::vector<std::string> problems;
+            type.check(*p.component, problems);
+            for (const std::string& problem : problems)
+                error(p.sources.empty() ? m_rootFile : p.sources.front().scope->file, p.object->path(), type.name,
+                      problem);
+        }
     }
 
     std::vector<std::unique_ptr<Scope>>& scopes() { return m_scopes; }

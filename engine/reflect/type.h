@@ -196,6 +196,11 @@ public:
     std::vector<FieldDesc> fields;  // base fields first
     std::vector<OpDesc> ops;        // base operations first
     LifecycleFlags lifecycle;
+    // Checks what no single field can: data that must agree with other data
+    // of the scene (a level number and the arrays it indexes). Run by the
+    // scene loader once every field of the file has its value; each message
+    // is a load error naming the object.
+    std::function<void(const Component& component, std::vector<std::string>& problems)> check;
 
     const FieldDesc* findField(std::string_view fieldName) const;
     const OpDesc* findOp(std::string_view opName) const;
@@ -329,6 +334,14 @@ public:
 
     TypeBuilder& name(std::string typeName) {
         m_type.name = std::move(typeName);
+        return *this;
+    }
+
+    // A load-time check of the built component (see ComponentType::check).
+    TypeBuilder& check(void (*fn)(const T& component, std::vector<std::string>& problems)) {
+        m_type.check = [fn](const Component& c, std::vector<std::string>& problems) {
+            fn(static_cast<const T&>(c), problems);
+        };
         return *this;
     }
 

@@ -564,6 +564,7 @@ bool World::performLoad(const PendingLoad& load) {
         m_log->error("Scene \"" + load.name + "\" not loaded: " + error);
         return false;
     }
+    if (m_assets && load.file.empty()) m_assets->applySceneFields(load.name, document);
     std::vector<std::unique_ptr<SceneObject>> roots;
     std::vector<std::string> errors;
     SceneLoader loader(*this, types(), m_assets);

@@ -18,6 +18,14 @@ void FirstPersonPlayer::ApplyDamage(float amount) {
     if (hitPoints <= 0) die(false);
 }
 
+void FirstPersonPlayer::ApplyDamageFrom(float amount, const engine::Vec3& from) {
+    if (dead || amount <= 0) return;
+    ++hitsTaken;
+    lastHitTime = world().time().timePrecise();
+    lastHitFrom = from;
+    ApplyDamage(amount);
+}
+
 void FirstPersonPlayer::HealPlayer(float amount) {
     if (dead || amount <= 0) return;
     hitPoints = std::min(maximumHitPoints, hitPoints + amount);
@@ -86,6 +94,9 @@ void FirstPersonPlayer::reflect(engine::TypeBuilder<FirstPersonPlayer>& t) {
         .field("crosshair", &FirstPersonPlayer::crosshair)
         .field("crosshairShown", &FirstPersonPlayer::crosshairShown)
         .field("dead", &FirstPersonPlayer::dead)
+        .field("crouching", &FirstPersonPlayer::crouching)
+        .field("hitsTaken", &FirstPersonPlayer::hitsTaken)
+        .field("lastHitFrom", &FirstPersonPlayer::lastHitFrom)
         .op("ApplyDamage", &FirstPersonPlayer::ApplyDamage)
         .op("HealPlayer", &FirstPersonPlayer::HealPlayer)
         .op("Drown", &FirstPersonPlayer::Drown);

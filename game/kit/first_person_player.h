@@ -13,11 +13,15 @@
 //      IsAnimationOn, Paused and Function is set and the ray is not on a
 //      device.
 //
+// A hit from a point (ApplyDamageFrom) also records where it came from, for
+// the HUD's damage flash and direction.
+//
 // Death, when hitPoints reach 0 (once): unless the mission is complete,
 // SoldierDie and IsAnimationOn are set; a drowning also logs "Fail Level
 // UnderWater" and switches cameraControl to third-person view.
 #pragma once
 
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/scene/component.h"
 
@@ -45,9 +49,15 @@ public:
     // State.
     bool crosshairShown = false;
     bool dead = false;
+    bool crouching = false;  // set by the movement; guards see a crouching player less far
+    int hitsTaken = 0;
+    double lastHitTime = -1;  // game time of the last hit, -1 before any
+    engine::Vec3 lastHitFrom{0};
 
     // Takes hit points (never below 0); the hit that reaches 0 kills.
     void ApplyDamage(float amount);
+    // A hit by something at `from` (a guard's shot, a blast).
+    void ApplyDamageFrom(float amount, const engine::Vec3& from);
     // Adds hit points up to the maximum; the dead stay dead.
     void HealPlayer(float amount);
     // Kills the player by drowning.

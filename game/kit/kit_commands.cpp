@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "engine/automation/script_runner.h"
+#include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
 #include "game/kit/camera_control.h"
 #include "game/kit/first_person_player.h"
 #include "game/kit/mouse_look.h"
@@ -60,6 +62,21 @@ void registerKitCommands(engine::ScriptCommands& commands) {
                       if (!aimFirstPerson(*o, at)) o->transform().lookAt(at);
                       physics.syncTransforms();
                       return CommandResult::ok();
+                  }});
+    commands.add(
+        {"touch-input", "touch-input on|off", 1, 1, [](engine::ScriptRunner& r, const std::vector<std::string>& a) {
+             if (a[0] != "on" && a[0] != "off") return CommandResult::error("touch-input takes on or off, not " + a[0]);
+             r.world().input().setTouchInput(a[0] == "on");
+             return CommandResult::ok();
+         }});
+    commands.add({"expect-cursor", "expect-cursor captured|free", 1, 1,
+                  [](engine::ScriptRunner& r, const std::vector<std::string>& a) {
+                      if (a[0] != "captured" && a[0] != "free")
+                          return CommandResult::error("expect-cursor takes captured or free, not " + a[0]);
+                      const bool want = a[0] == "captured";
+                      const bool is = r.world().input().cursorLocked();
+                      if (is == want) return CommandResult::ok();
+                      return CommandResult::failed(std::string("the pointer is ") + (is ? "captured" : "free"));
                   }});
 }
 

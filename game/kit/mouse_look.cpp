@@ -9,7 +9,11 @@
 namespace game {
 
 void MouseLook::update() {
-    if (StaticVariables::CanControl) {
+    // The pointer is the view's while the mission is played, and the
+    // panels' when paused, over or in a cut-scene.
+    world().input().setCursorLocked(StaticVariables::CanControl && !StaticVariables::Paused &&
+                                    !StaticVariables::IsAnimationOn);
+    if (StaticVariables::CanControl && !StaticVariables::Paused) {
         const engine::Input& input = world().input();
         yaw += input.axis("Mouse X") * sensitivity;
         pitch -= input.axis("Mouse Y") * sensitivity;
@@ -17,6 +21,8 @@ void MouseLook::update() {
     pitch = std::clamp(pitch, minimumPitch, maximumPitch);
     transform().setLocalEulerAngles({0, yaw, 0});
 }
+
+void MouseLook::onDisable() { world().input().setCursorLocked(false); }
 
 void MouseLook::reflect(engine::TypeBuilder<MouseLook>& t) {
     t.name("MouseLook")

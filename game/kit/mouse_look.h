@@ -1,6 +1,8 @@
 // MouseLook: turns the player body about the vertical axis and keeps the
 // view's pitch, from the "Mouse X" and "Mouse Y" axes while the player has
-// the controls. The camera control reads the pitch.
+// the controls. The camera control reads the pitch. It asks for the pointer
+// to be captured exactly while the mission is played (not paused, over or
+// in a cut-scene), and lets it go when it is switched off.
 #pragma once
 
 #include "engine/scene/component.h"
@@ -18,6 +20,7 @@ public:
     float pitch = 0;
 
     void update() override;
+    void onDisable() override;
 
     static void reflect(engine::TypeBuilder<MouseLook>& t);
 };

@@ -6,6 +6,7 @@
 #include "game/menus/charachter_selection_ui.h"
 #include "game/menus/closedemo.h"
 #include "game/menus/control_selection_ui.h"
+#include "game/menus/help_script.h"
 #include "game/menus/level_lock_control.h"
 #include "game/menus/level_selection_ui.h"
 #include "game/menus/level_selection_ui_control.h"
@@ -48,9 +49,15 @@ void registerMenuTypes(engine::TypeRegistry& registry) {
     registry.add<AdventureBehaviour>();
     registry.add<RadarItem>();
     registry.add<RadarSystem>();
+
+    registry.add<HelpScript>();
+    registry.addStatic("HelpScript", "instance", &HelpScript::instance);
     registry.addStatic("RadarSystem", "runtime", &RadarSystem::runtime);
 }
 
-void resetMenuStatics() { RadarSystem::runtime = nullptr; }
+void resetMenuStatics() {
+    RadarSystem::runtime = nullptr;
+    HelpScript::instance = nullptr;
+}
 
 }  // namespace game

@@ -169,7 +169,24 @@ def main_menu():
                pos=(110, 10), size=(200, 84), color=BUTTON_QUIET, font=24),
         button("ControlsButton", "CONTROLS", [call(link, "MenuSceneLink", "Open", "ControlSelection")],
                pos=(0, -90), size=(420, 84), color=BUTTON_QUIET, font=28),
+        button("AssaultButton", "ASSAULT", [call(link, "AssaultMissionLink", "ShowMissions", True)],
+               pos=(-110, -190), size=(200, 84), color=BUTTON_BUY, font=26),
+        button("TutorialButton", "TUTORIAL", [call(link, "MenuSceneLink", "Open", "Tutorial")],
+               pos=(110, -190), size=(200, 84), color=BUTTON_QUIET, font=24),
     ]
+    # The assault missions, one button each, in a modal over the menu.
+    missions = [("Bank Street", 1), ("Market Square", 2), ("Desert Convoy", 3), ("Hangar Raid", 4),
+                ("Hijacked Plane", 5)]
+    mission_buttons = [button("Mission%d" % n, "%d  %s" % (n, title.upper()),
+                              [call(link, "AssaultMissionLink", "Play", n)], pos=(0, 170 - 86 * (n - 1)),
+                              size=(560, 80), color=BUTTON, font=26) for title, n in missions]
+    assault_panel = obj("AssaultPanel", [stretch(), image(SCRIM)], [
+        obj("Box", [rect(size=(680, 640)), image(PANEL)], [
+            obj("Title", [rect((0.5, 1), (0, -45), (620, 60)), text("ASSAULT MISSIONS", 38, color=GOLD, bold=True)]),
+            obj("Missions", [rect(pos=(0, 10), size=(600, 460))], mission_buttons),
+            button("CloseButton", "BACK", [call(link, "AssaultMissionLink", "ShowMissions", False)], anchor=(0.5, 0),
+                   pos=(0, 60), size=(240, 80), color=BUTTON_QUIET, font=26),
+        ])], active=False)
     bottom = [
         button("RateUsButton", "RATE US", [call(link, "MainMenuUIControl", "RateusButton")],
                anchor=(0.5, 0), pos=(-230, 70), size=(210, 84), color=BUTTON_QUIET, font=26),
@@ -182,14 +199,16 @@ def main_menu():
         obj("MainMenu", [{"type": "PlayerPrf"},
                          {"type": "MainMenuUIControl", "fields": {"Loading": "/Canvas/Loading"}},
                          {"type": "MenuSceneLink", "fields": {"Loading": "/Canvas/Loading"}},
-                         {"type": "closedemo"}, {"type": "ScreenshotsScript"}]),
+                         {"type": "closedemo"}, {"type": "ScreenshotsScript"},
+                         {"type": "AssaultMissionLink",
+                          "fields": {"Loading": "/Canvas/Loading", "Missions": "/Canvas/AssaultPanel"}}]),
         canvas([
             obj("Background", [stretch(), image(BACKDROP)]),
             obj("Title", [rect((0.5, 1), (0, -110), (800, 130)), text("COVERT", 96, bold=True)]),
             obj("Tagline", [rect((0.5, 1), (0, -185), (800, 40)), text("silent missions", 26, color=DIM)]),
             cash_label(),
-            obj("Menu", [rect(pos=(0, -40), size=(440, 330)), ], col),
-        ] + bottom + [loading()]),
+            obj("Menu", [rect(pos=(0, -60), size=(440, 430)), ], col),
+        ] + bottom + [assault_panel, loading()]),
     ]}
 
 

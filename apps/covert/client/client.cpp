@@ -170,6 +170,7 @@ int runClient(Session& session, const ClientOptions& o, const std::string& scene
         }
         last = now;
         world.step(float(step));
+        if (window) input.applyCursorLock();
 
         if (window) {
             renderer->drawFrame(world, 0);

@@ -25,6 +25,22 @@ const char* buttonOfKey(SDL_Scancode code) {
             return "Submit";
         case SDL_SCANCODE_ESCAPE:
             return "Cancel";
+        case SDL_SCANCODE_P:
+            return "Pause";
+        case SDL_SCANCODE_R:
+            return "Reload";
+        case SDL_SCANCODE_C:
+            return "Crouch";
+        case SDL_SCANCODE_E:
+            return "Use";
+        case SDL_SCANCODE_1:
+            return "Weapon1";
+        case SDL_SCANCODE_2:
+            return "Weapon2";
+        case SDL_SCANCODE_3:
+            return "Weapon3";
+        case SDL_SCANCODE_4:
+            return "Weapon4";
         default:
             return nullptr;
     }
@@ -63,9 +79,13 @@ engine::Vec2 InputMapper::toScreen(float x, float y) const {
     return {x * sx, float(m_pixelHeight) - 1.0f - y * sy};
 }
 
-void InputMapper::beginFrame() { m_motion = engine::Vec2(0); }
+void InputMapper::beginFrame() {
+    m_motion = engine::Vec2(0);
+    m_wheel = 0;
+}
 
 void InputMapper::key(SDL_Scancode code, bool down) {
+    m_world.input().setTouchInput(false);
     if (down)
         m_keys.insert(code);
     else
@@ -77,12 +97,26 @@ void InputMapper::key(SDL_Scancode code, bool down) {
             if (kFireKey[b] == code) held = held || m_mouseDown[b];
         m_world.input().setButton(name, held);
     }
+    if (code == SDL_SCANCODE_LSHIFT) m_world.input().setButton("Sprint", down);
 }
 
 void InputMapper::button(int b, bool down) {
+    // A press that began on the UI ends there even if the pointer was
+    // captured meanwhile, and the other way round.
+    const bool toGame = down ? m_locked : m_gameButton[b];
+    m_gameButton[b] = down && toGame;
     m_mouseDown[b] = down;
-    m_world.input().setMouseButton(b, down);
-    m_world.input().setButton(kFireOfMouse[b], down || m_keys.contains(kFireKey[b]));
+    m_world.input().setMouseButton(b, down && toGame);
+    m_world.input().setButton(kFireOfMouse[b], (down && toGame) || m_keys.contains(kFireKey[b]));
+}
+
+void InputMapper::applyCursorLock() {
+    const bool want = m_world.input().cursorLocked();
+    if (want == m_locked) return;
+    m_locked = want;
+    SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
+    // The UI must not keep a press or a hover from before the capture.
+    if (want) engine::UiEventSystem::of(m_world).pointerExit(kMouse);
 }
 
 int InputMapper::fingerPointer(SDL_FingerID id, bool allocate) {
@@ -96,6 +130,7 @@ int InputMapper::fingerPointer(SDL_FingerID id, bool allocate) {
 }
 
 void InputMapper::finger(const SDL_TouchFingerEvent& e) {
+    m_world.input().setTouchInput(true);
     engine::UiEventSystem& ui = engine::UiEventSystem::of(m_world);
     const engine::Vec2 p = toScreen(e.x * float(m_width), e.y * float(m_height));
     const bool isMouseFinger = m_hasMouseFinger && m_mouseFinger == e.fingerId;
@@ -106,17 +141,16 @@ void InputMapper::finger(const SDL_TouchFingerEvent& e) {
                 m_hasMouseFinger = true;
                 m_mouseFinger = e.fingerId;
                 m_world.input().setMousePosition(p);
-                button(0, true);
+                m_mouseDown[0] = true;
+                m_world.input().setMouseButton(0, true);
             }
             ui.pointerDown(pointer, p);
             break;
         }
         case SDL_FINGERMOTION: {
             const int pointer = fingerPointer(e.fingerId, true);
-            if (isMouseFinger) {
-                m_world.input().setMousePosition(p);
-                m_motion += engine::Vec2(e.dx * float(m_pixelWidth), -e.dy * float(m_pixelHeight));
-            }
+            // Fingers turn the view only through the on-screen look pad.
+            if (isMouseFinger) m_world.input().setMousePosition(p);
             ui.pointerMove(pointer, p);
             break;
         }
@@ -124,7 +158,8 @@ void InputMapper::finger(const SDL_TouchFingerEvent& e) {
             const int pointer = fingerPointer(e.fingerId, false);
             if (isMouseFinger) {
                 m_world.input().setMousePosition(p);
-                button(0, false);
+                m_mouseDown[0] = false;
+                m_world.input().setMouseButton(0, false);
                 m_hasMouseFinger = false;
             }
             if (pointer >= 0) {
@@ -147,13 +182,18 @@ void InputMapper::handle(const SDL_Event& event) {
             break;
         case SDL_MOUSEMOTION: {
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            m_world.input().setTouchInput(false);
             const engine::Vec2 p = toScreen(float(event.motion.x), float(event.motion.y));
             const float sx = float(m_pixelWidth) / float(m_width), sy = float(m_pixelHeight) / float(m_height);
             m_motion += engine::Vec2(float(event.motion.xrel) * sx, -float(event.motion.yrel) * sy);
+            if (m_locked) break;  // captured: motion only, no pointer
             m_world.input().setMousePosition(p);
             engine::UiEventSystem::of(m_world).pointerMove(kMouse, p);
             break;
         }
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) m_wheel += float(event.wheel.y);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (event.button.which == SDL_TOUCH_MOUSEID) break;
@@ -161,9 +201,10 @@ void InputMapper::handle(const SDL_Event& event) {
             if (b < 0) break;
             const bool down = event.type == SDL_MOUSEBUTTONDOWN;
             const engine::Vec2 p = toScreen(float(event.button.x), float(event.button.y));
-            m_world.input().setMousePosition(p);
+            const bool toUi = !(down ? m_locked : m_gameButton[b]);
+            if (toUi) m_world.input().setMousePosition(p);
             button(b, down);
-            if (b == 0) {
+            if (b == 0 && toUi) {
                 engine::UiEventSystem& ui = engine::UiEventSystem::of(m_world);
                 if (down)
                     ui.pointerDown(kMouse, p);
@@ -196,10 +237,13 @@ void InputMapper::endFrame() {
     const float h = float(held(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT)) - float(held(SDL_SCANCODE_A, SDL_SCANCODE_LEFT));
     const float v = float(held(SDL_SCANCODE_W, SDL_SCANCODE_UP)) - float(held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN));
     engine::Input& input = m_world.input();
+    // On a touch screen the on-screen stick and look pad own these axes.
+    if (input.touchInput()) return;
     input.setAxis("Horizontal", h);
     input.setAxis("Vertical", v);
     input.setAxis("Mouse X", m_motion.x * kMouseAxisPerPixel);
     input.setAxis("Mouse Y", m_motion.y * kMouseAxisPerPixel);
+    input.setAxis("Mouse ScrollWheel", m_wheel);
 }
 
 }  // namespace covert::client

@@ -152,7 +152,9 @@ TEST_F(Input, MouseMotionIsTheFramesLookAxesWithYUp) {
     EXPECT_EQ(engineInput().axis("Mouse X"), 0.0f) << "a still mouse does not look";
 }
 
-TEST_F(Input, RightButtonIsMouseButtonOneAndFire2) {
+TEST_F(Input, RightButtonIsMouseButtonOneAndFire2WhileCaptured) {
+    engineInput().setCursorLocked(true);
+    input->applyCursorLock();
     input->handle(mouseButton(true, SDL_BUTTON_RIGHT, 10, 10));
     EXPECT_TRUE(engineInput().mouseButton(1));
     EXPECT_FALSE(engineInput().mouseButton(0));
@@ -162,6 +164,20 @@ TEST_F(Input, RightButtonIsMouseButtonOneAndFire2) {
     input->handle(mouseButton(false, SDL_BUTTON_RIGHT, 10, 10));
     EXPECT_FALSE(engineInput().mouseButton(1));
     EXPECT_TRUE(engineInput().button("Fire2"));
+}
+
+// A free pointer belongs to the panels: a click presses no game button, and
+// a press that began free stays the UI's when the pointer is captured.
+TEST_F(Input, FreePointerClicksReachNoGameButton) {
+    input->handle(mouseButton(true, SDL_BUTTON_LEFT, 10, 10));
+    EXPECT_FALSE(engineInput().mouseButton(0));
+    EXPECT_FALSE(engineInput().button("Fire1"));
+    engineInput().setCursorLocked(true);
+    input->applyCursorLock();
+    input->handle(mouseButton(false, SDL_BUTTON_LEFT, 10, 10));
+    EXPECT_FALSE(engineInput().button("Fire1"));
+    input->handle(mouseButton(true, SDL_BUTTON_LEFT, 10, 10));
+    EXPECT_TRUE(engineInput().button("Fire1"));
 }
 
 // Games written for the mouse see the first finger as the left button.

@@ -378,3 +378,78 @@ TEST_F(SceneLoading, TheDeepestAllowedTreeLoads) {
 }
 
 }  // namespace
+
+TEST_F(SceneLoading, AFieldSetOnASceneIsThereBeforeItsObjectsStartOnEveryLoad) {
+    ASSERT_TRUE(load(goodScene()));
+    std::string error;
+    ASSERT_TRUE(assets->setSceneField("Test", "/Counter", "Counter.count", 7, error)) << error;
+    ASSERT_TRUE(assets->setSceneField("Test", "/Counter", "Counter.count", 9, error)) << error;
+    for (int load = 0; load < 2; ++load) {
+        world->loadScene("Test");
+        ASSERT_TRUE(world->applyPendingLoad());
+        EXPECT_EQ(world->find("Counter")->getComponent<Counter>()->count, 9) << "the later setting wins";
+    }
+    struct Case {
+        const char* what;
+        const char* scene;
+        const char* path;
+        const char* field;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no such scene", "Missing", "/Counter", "Counter.count", "cannot be read"},
+        {"not a scene name", "../Test", "/Counter", "Counter.count", "is not a scene name"},
+        {"a path that is not one", "Test", "Counter", "Counter.count", "is not an object path"},
+        {"no such object", "Test", "/Root/Nothing", "Holder.flag", "no object /Root/Nothing"},
+        {"no such component there", "Test", "/Root", "Counter.count", "/Root has no Counter"},
+        {"no field named", "Test", "/Counter", "Counter", "expected Component.field"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        error.clear();
+        EXPECT_FALSE(assets->setSceneField(c.scene, c.path, c.field, 1, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+namespace {
+
+// Needs a level child for its `level`, as a controller indexing per-level
+// containers does.
+class LevelPicker : public engine::Behaviour {
+public:
+    int level = 1;
+    Ref<SceneObject> levels;
+    static void check(const LevelPicker& p, std::vector<std::string>& problems) {
+        const SceneObject* l = p.levels.get();
+        if (!l || p.level < 1 || size_t(p.level) > l->childCount())
+            problems.push_back("levels has no child for level " + std::to_string(p.level));
+    }
+    static void reflect(engine::TypeBuilder<LevelPicker>& t) {
+        t.name("LevelPicker")
+            .base<engine::Behaviour>()
+            .check(&LevelPicker::check)
+            .field("level", &LevelPicker::level)
+            .field("levels", &LevelPicker::levels);
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneLoading, AComponentCheckSeesTheResolvedSceneAndItsProblemsAreLoadErrors) {
+    types.add<LevelPicker>();
+    auto scene = [](int level) {
+        return json{
+            {"objects",
+             {{{"name", "Picker"},
+               {"components", {{{"type", "LevelPicker"}, {"fields", {{"level", level}, {"levels", "/Levels"}}}}}}},
+              // After the picker: the check runs once the whole file is built.
+              {{"name", "Levels"}, {"children", {{{"name", "One"}}, {{"name", "Two"}}}}}}}};
+    };
+    EXPECT_TRUE(load(scene(2)));
+    log.clear();
+    EXPECT_FALSE(load(scene(3)));
+    EXPECT_TRUE(loggedContaining((root / "scenes/Test.json").string() +
+                                 ": /Picker: LevelPicker: levels has no child for level 3"));
+    EXPECT_NE(world->find("Picker"), nullptr) << "the scene that was there stays";
+}

@@ -71,7 +71,7 @@ TEST_F(WeaponTest, HolderStartsWithTheSharedWeaponSlot) {
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(holder.weaponOrder[size_t(i)]->object().activeSelf(), c.selected < 0 || i == c.selected)
                 << "WeaponId " << c.weaponId << ", slot " << i;
-        EXPECT_EQ(loggedContaining("no weapon in slot"), c.selected < 0);
+        EXPECT_EQ(loggedContaining("names no slot"), c.selected < 0);
         world->destroy(holderObject);
         frames(1);
     }
