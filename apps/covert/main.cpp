@@ -18,7 +18,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include <CLI/CLI.hpp>
 
@@ -95,32 +94,11 @@ int runHeadless(const CommonOptions& common, const std::string& scene, std::opti
 }
 
 int runScript(const CommonOptions& common, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "covert: cannot read %s\n", path.c_str());
-        return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<engine::ScriptLine> lines;
-    std::string error;
-    if (!engine::parseScript(text.str(), lines, error)) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
-        return 2;
-    }
     covert::Session session(sessionOptions(common));
     if (!storeWritable(session)) return 2;
     std::unique_ptr<engine::Transcript> transcript;
     auto file = openTranscript(common, session, transcript);
-    engine::ScriptRunner::Options options;
-    options.dt = float(common.dt);
-    options.startGame = [&session] {
-        session.requestStart();
-        return session.world().applyPendingLoad();
-    };
-    engine::ScriptRunner runner(session.world(), session.commands(), options);
-    std::filesystem::path dir = std::filesystem::path(path).parent_path();
-    return runner.run(lines, dir.empty() ? std::filesystem::path(".") : dir);
+    return session.runScriptFile(path, float(common.dt));
 }
 
 // CLI11 shows only a subcommand's own options in its help; the global ones

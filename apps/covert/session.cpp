@@ -23,6 +23,7 @@ Session::Session(const SessionOptions& options) {
     wo.assets = m_assets.get();
     wo.prefs = m_prefs.get();
     wo.seed = options.seed;
+    m_seed = options.seed;
     m_world = std::make_unique<engine::World>(wo);
     m_world->application().setDataDir(m_dataDir);
     engine::installEngineSystems(*m_world);
@@ -31,5 +32,17 @@ Session::Session(const SessionOptions& options) {
 Session::~Session() { m_world.reset(); }
 
 void Session::requestStart(const std::string& scene) { m_world->loadScene(scene.empty() ? game::kStartScene : scene); }
+
+int Session::runScriptFile(const std::filesystem::path& file, float dt, std::function<void(float)> stepFrame) {
+    engine::ScriptRunner::Options options;
+    options.dt = dt;
+    options.startGame = [this] {
+        requestStart();
+        return m_world->applyPendingLoad();
+    };
+    options.stepFrame = std::move(stepFrame);
+    engine::ScriptRunner runner(*m_world, m_commands, options);
+    return runner.runFile(file);
+}
 
 }  // namespace covert

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/automation/input_recorder.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_event_system.h"
 
@@ -85,6 +86,26 @@ void InputMapper::button(int b, bool down) {
     m_world.input().setButton(kFireOfMouse[b], down || m_keys.contains(kFireKey[b]));
 }
 
+void InputMapper::uiPointer(int pointer, Pointer action, engine::Vec2 p) {
+    static const char* const kAction[] = {"down", "move", "up", "exit"};
+    if (m_recorder) m_recorder->pointer(pointer, kAction[int(action)], p);
+    engine::UiEventSystem& ui = engine::UiEventSystem::of(m_world);
+    switch (action) {
+        case Pointer::Down:
+            ui.pointerDown(pointer, p);
+            break;
+        case Pointer::Move:
+            ui.pointerMove(pointer, p);
+            break;
+        case Pointer::Up:
+            ui.pointerUp(pointer, p);
+            break;
+        case Pointer::Exit:
+            ui.pointerExit(pointer);
+            break;
+    }
+}
+
 int InputMapper::fingerPointer(SDL_FingerID id, bool allocate) {
     if (auto it = m_fingers.find(id); it != m_fingers.end()) return it->second;
     if (!allocate) return -2;
@@ -96,7 +117,6 @@ int InputMapper::fingerPointer(SDL_FingerID id, bool allocate) {
 }
 
 void InputMapper::finger(const SDL_TouchFingerEvent& e) {
-    engine::UiEventSystem& ui = engine::UiEventSystem::of(m_world);
     const engine::Vec2 p = toScreen(e.x * float(m_width), e.y * float(m_height));
     const bool isMouseFinger = m_hasMouseFinger && m_mouseFinger == e.fingerId;
     switch (e.type) {
@@ -108,7 +128,7 @@ void InputMapper::finger(const SDL_TouchFingerEvent& e) {
                 m_world.input().setMousePosition(p);
                 button(0, true);
             }
-            ui.pointerDown(pointer, p);
+            uiPointer(pointer, Pointer::Down, p);
             break;
         }
         case SDL_FINGERMOTION: {
@@ -117,7 +137,7 @@ void InputMapper::finger(const SDL_TouchFingerEvent& e) {
                 m_world.input().setMousePosition(p);
                 m_motion += engine::Vec2(e.dx * float(m_pixelWidth), -e.dy * float(m_pixelHeight));
             }
-            ui.pointerMove(pointer, p);
+            uiPointer(pointer, Pointer::Move, p);
             break;
         }
         case SDL_FINGERUP: {
@@ -128,8 +148,8 @@ void InputMapper::finger(const SDL_TouchFingerEvent& e) {
                 m_hasMouseFinger = false;
             }
             if (pointer >= 0) {
-                ui.pointerUp(pointer, p);
-                ui.pointerExit(pointer);
+                uiPointer(pointer, Pointer::Up, p);
+                uiPointer(pointer, Pointer::Exit, p);
                 m_fingers.erase(e.fingerId);
             }
             break;
@@ -151,7 +171,7 @@ void InputMapper::handle(const SDL_Event& event) {
             const float sx = float(m_pixelWidth) / float(m_width), sy = float(m_pixelHeight) / float(m_height);
             m_motion += engine::Vec2(float(event.motion.xrel) * sx, -float(event.motion.yrel) * sy);
             m_world.input().setMousePosition(p);
-            engine::UiEventSystem::of(m_world).pointerMove(kMouse, p);
+            uiPointer(kMouse, Pointer::Move, p);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -164,11 +184,7 @@ void InputMapper::handle(const SDL_Event& event) {
             m_world.input().setMousePosition(p);
             button(b, down);
             if (b == 0) {
-                engine::UiEventSystem& ui = engine::UiEventSystem::of(m_world);
-                if (down)
-                    ui.pointerDown(kMouse, p);
-                else
-                    ui.pointerUp(kMouse, p);
+                uiPointer(kMouse, down ? Pointer::Down : Pointer::Up, p);
             }
             break;
         }
@@ -178,7 +194,7 @@ void InputMapper::handle(const SDL_Event& event) {
             finger(event.tfinger);
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_LEAVE) engine::UiEventSystem::of(m_world).pointerExit(kMouse);
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) uiPointer(kMouse, Pointer::Exit, engine::Vec2(0));
             // Keys released while another window had the focus never arrive.
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 for (SDL_Scancode code : std::set<SDL_Scancode>(m_keys)) key(code, false);
