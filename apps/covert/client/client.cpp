@@ -178,7 +178,9 @@ int runClient(Session& session, const ClientOptions& o, const std::string& scene
             if (playerInput) input.handle(event);
         }
         if (closed) return false;
-        fitScreen();
+        // Offscreen, a script's `screen` sets the picture's size; a window's
+        // size is the window's.
+        if (window || playerInput) fitScreen();
         if (playerInput) input.endFrame();
         if (audio) audio->setListening(engine::AudioListener::active(world) != nullptr);
 
