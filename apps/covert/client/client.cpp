@@ -226,9 +226,13 @@ int runClient(Session& session, const ClientOptions& o, const std::string& scene
 
     if (!o.script.empty()) {
         if (recorder) {
+            // Beside the recording, or below its folder, the script is named
+            // relatively, so the two can move together.
             std::error_code ec;
             const auto from = std::filesystem::absolute(o.record).parent_path();
-            recorder->command({"include", std::filesystem::proximate(o.script, from, ec).generic_string()});
+            std::filesystem::path named = std::filesystem::proximate(o.script, from, ec);
+            if (ec || named.empty() || *named.begin() == "..") named = std::filesystem::absolute(o.script);
+            recorder->command({"include", named.generic_string()});
         }
         const int code = session.runScriptFile(o.script, float(dt > 0 ? dt : 1.0 / 60.0), [&](float step) {
             if (!playFrame(step, false)) world.application().quit();
