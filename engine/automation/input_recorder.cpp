@@ -108,7 +108,9 @@ void InputRecorder::writeInput() {
             m_replayed.setAxis(name, value);
         }
     static const Input::ButtonState kUp{};
-    for (const auto& [name, state] : real.buttons()) {
+    for (const auto& entry : real.buttons()) {
+        const std::string& name = entry.first;
+        const Input::ButtonState& state = entry.second;
         auto it = m_replayed.buttons().find(name);
         matchButton(state, it == m_replayed.buttons().end() ? kUp : it->second, [&](bool down) {
             command({"button", name, down ? "down" : "up"});
