@@ -61,12 +61,28 @@ std::vector<std::string> logTexts(covert::Session& s) {
     return out;
 }
 
+// What the game reads from the input in one frame, edges included.
+std::string seen(const engine::Input& in) {
+    std::string out;
+    for (const auto& [name, b] : in.buttons())
+        out += name + "=" + std::to_string(b.down) + std::to_string(b.pressedThisFrame) +
+               std::to_string(b.releasedThisFrame) + " ";
+    for (const auto& [name, v] : in.axes())
+        if (v != 0) out += name + "=" + std::to_string(v) + " ";  // 0 reads as unset
+    for (int m = 0; m < 3; ++m) {
+        const auto& b = in.mouseButtonState(m);
+        out += std::to_string(b.down) + std::to_string(b.pressedThisFrame) + std::to_string(b.releasedThisFrame);
+    }
+    return out + " at " + std::to_string(in.mousePosition().x) + "," + std::to_string(in.mousePosition().y);
+}
+
 TEST(RecordedPlay, ReplaysHeadlessToTheSameEnd) {
     const int w = 640, h = 360;
     const std::filesystem::path dir = scratchDir(), script = dir / "recorded.covert";
     auto live = gameSession(dir / "live");
     engine::World& world = live->world();
     world.screen().setSize(w, h);
+    std::vector<std::string> liveFrames, replayFrames;
     live->world().prefs().setInt("Levels", 2);
     {
         std::ofstream out(script, std::ios::binary);
@@ -99,6 +115,7 @@ TEST(RecordedPlay, ReplaysHeadlessToTheSameEnd) {
             for (const SDL_Event& e : events) input.handle(e);
             input.endFrame();
             recorder.beforeStep();
+            liveFrames.push_back(seen(world.input()));
             world.step(kStep);
             recorder.afterStep();
         }
@@ -111,7 +128,12 @@ TEST(RecordedPlay, ReplaysHeadlessToTheSameEnd) {
         << "the player did not move";
 
     auto replay = gameSession(dir / "replay");
-    EXPECT_EQ(replay->runScriptFile(script, kStep), 0) << [&] {
+    engine::World& replayWorld = replay->world();
+    const auto step = [&](float dt) {
+        replayFrames.push_back(seen(replayWorld.input()));
+        replayWorld.step(dt);
+    };
+    EXPECT_EQ(replay->runScriptFile(script, kStep, step), 0) << [&] {
         std::stringstream text;
         text << std::ifstream(script).rdbuf();
         return text.str();
@@ -121,6 +143,8 @@ TEST(RecordedPlay, ReplaysHeadlessToTheSameEnd) {
     EXPECT_EQ(replayed->transform().position(), player->transform().position());
     EXPECT_EQ(replayed->transform().rotation(), player->transform().rotation());
     EXPECT_EQ(logTexts(*replay), logTexts(*live));
+    // Frame by frame the game saw the same input.
+    EXPECT_EQ(replayFrames, liveFrames);
     EXPECT_EQ(replay->world().prefs().all(), live->world().prefs().all());
 }
 
