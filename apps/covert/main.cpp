@@ -3,6 +3,7 @@
 //   covert run [--scene NAME] [--frames N | --seconds S] [--dt S]
 //   covert script FILE [--transcript FILE]
 //   covert play [--scene NAME] [--dt S] [--offscreen --frames N --screenshot FILE] [--size WxH]
+//               [--script FILE [--then-play]] [--record FILE]
 //                              the window client, when built with it
 //
 // --dt and the folder and seed options are global: they go before or after

@@ -29,6 +29,7 @@ Session::Session(const SessionOptions& options) {
     wo.assets = m_assets.get();
     wo.prefs = m_prefs.get();
     wo.seed = options.seed;
+    m_seed = options.seed;
     m_world = std::make_unique<engine::World>(wo);
     m_world->application().setDataDir(m_dataDir);
     m_world->service<engine::Recorder>().setKeeping(options.keepRecords);
@@ -39,29 +40,16 @@ Session::~Session() { m_world.reset(); }
 
 void Session::requestStart(const std::string& scene) { m_world->loadScene(scene.empty() ? game::kStartScene : scene); }
 
-int Session::runScriptFile(const std::filesystem::path& file, float dt) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "covert: cannot read %s\n", file.string().c_str());
-        return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<engine::ScriptLine> lines;
-    std::string error;
-    if (!engine::parseScript(text.str(), lines, error)) {
-        std::fprintf(stderr, "%s: %s\n", file.string().c_str(), error.c_str());
-        return 2;
-    }
+int Session::runScriptFile(const std::filesystem::path& file, float dt, std::function<void(float)> stepFrame) {
     engine::ScriptRunner::Options options;
     options.dt = dt;
     options.startGame = [this] {
         requestStart();
         return m_world->applyPendingLoad();
     };
+    options.stepFrame = std::move(stepFrame);
     engine::ScriptRunner runner(*m_world, m_commands, options);
-    std::filesystem::path dir = file.parent_path();
-    return runner.run(lines, dir.empty() ? std::filesystem::path(".") : dir);
+    return runner.runFile(file);
 }
 
 }  // namespace covert

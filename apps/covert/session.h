@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,21 +39,25 @@ public:
     engine::Log& log() { return m_log; }
     const engine::ScriptCommands& commands() const { return m_commands; }
     const std::filesystem::path& dataDir() const { return m_dataDir; }
+    uint64_t seed() const { return m_seed; }
     const engine::SqlitePreferenceStore& prefs() const { return *m_prefs; }
 
     // Asks for the game's start scene (loads at the end of the frame).
     void requestStart(const std::string& scene = {});
 
-    // Runs the automation script in `file` on this session's world with the
-    // frame step `dt`; the exit code of docs/automation.md (0 passed, 1 an
-    // expectation failed, 2 the script could not be read or run).
-    int runScriptFile(const std::filesystem::path& file, float dt);
+    // Runs the automation script in `file` (with the files it includes) on
+    // this session's world, from the frame step `dt`; `stepFrame`, when
+    // given, runs each of its frames (a window draws them). The exit code of
+    // docs/automation.md: 0 passed, 1 an expectation failed, 2 the script
+    // could not be read or run.
+    int runScriptFile(const std::filesystem::path& file, float dt, std::function<void(float)> stepFrame = {});
 
 private:
     engine::Log m_log;
     engine::TypeRegistry m_types;
     engine::ScriptCommands m_commands;
     std::filesystem::path m_dataDir;
+    uint64_t m_seed = 0;
     std::unique_ptr<engine::SqlitePreferenceStore> m_prefs;
     std::unique_ptr<engine::Assets> m_assets;
     std::unique_ptr<engine::World> m_world;

@@ -1,8 +1,12 @@
 #include "engine/automation/script_runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <limits>
+#include <sstream>
 
 #include "engine/io/assets.h"
 #include "engine/prefs/preference_store.h"
@@ -72,6 +76,79 @@ bool parseScript(std::string_view text, std::vector<ScriptLine>& lines, std::str
         if (end == text.size()) break;
     }
     return true;
+}
+
+namespace {
+
+// The chain of files being read, outermost first, for include cycles and
+// for messages that say where a line came in.
+struct IncludeChain {
+    std::vector<std::filesystem::path> files;  // as named, for messages
+    std::vector<std::filesystem::path> canonical;
+};
+
+std::string describe(const std::filesystem::path& file, int line) {
+    return file.generic_string() + " line " + std::to_string(line);
+}
+
+bool loadScriptFrom(const std::filesystem::path& file, bool included, IncludeChain& chain, std::vector<ScriptLine>& out,
+                    std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + file.generic_string();
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<ScriptLine> lines;
+    if (!parseScript(text.str(), lines, error)) {
+        error = file.generic_string() + ": " + error;
+        return false;
+    }
+    std::error_code ec;
+    chain.files.push_back(file);
+    chain.canonical.push_back(std::filesystem::weakly_canonical(file, ec));
+    for (ScriptLine& line : lines) {
+        if (included) line.file = file;
+        if (line.tokens.front() != "include") {
+            out.push_back(std::move(line));
+            continue;
+        }
+        if (line.tokens.size() != 2) {
+            error = describe(file, line.number) + ": usage: include FILE";
+            return false;
+        }
+        std::filesystem::path target(line.tokens[1]);
+        if (target.is_relative()) target = file.parent_path() / target;
+        target = target.lexically_normal();
+        const std::filesystem::path canonical = std::filesystem::weakly_canonical(target, ec);
+        if (std::find(chain.canonical.begin(), chain.canonical.end(), canonical) != chain.canonical.end()) {
+            std::string cycle;
+            for (const auto& f : chain.files) cycle += f.generic_string() + " -> ";
+            error = describe(file, line.number) + ": include cycle: " + cycle + target.generic_string();
+            return false;
+        }
+        if (int(chain.files.size()) >= kMaxIncludeDepth) {
+            error = describe(file, line.number) + ": includes are nested deeper than " +
+                    std::to_string(kMaxIncludeDepth) + " files";
+            return false;
+        }
+        if (!loadScriptFrom(target, true, chain, out, error)) {
+            error += " (included from " + describe(file, line.number) + ")";
+            return false;
+        }
+    }
+    chain.files.pop_back();
+    chain.canonical.pop_back();
+    return true;
+}
+
+}  // namespace
+
+bool loadScript(const std::filesystem::path& file, std::vector<ScriptLine>& lines, std::string& error) {
+    lines.clear();
+    IncludeChain chain;
+    return loadScriptFrom(file, false, chain, lines, error);
 }
 
 // --- Commands -------------------------------------------------------------------------
@@ -146,7 +223,12 @@ std::string rangeText(double low, double high) {
 }
 
 void ScriptRunner::runFrames(int64_t n) {
-    for (int64_t i = 0; i < n && !m_world.application().quitRequested(); ++i) m_world.step(m_dt);
+    for (int64_t i = 0; i < n && !m_world.application().quitRequested(); ++i) {
+        if (m_options.stepFrame)
+            m_options.stepFrame(m_dt);
+        else
+            m_world.step(m_dt);
+    }
 }
 
 void ScriptRunner::setVariable(const std::string& name, const std::string& value) {
@@ -534,9 +616,13 @@ bool ScriptRunner::valueMatches(const TypeDesc& type, const Json& actual, const 
 }
 
 int ScriptRunner::run(const std::vector<ScriptLine>& lines, const std::filesystem::path& scriptDir) {
-    m_scriptDir = scriptDir;
     mark();
     for (const ScriptLine& line : lines) {
+        // An included file's paths are relative to that file.
+        m_scriptDir = line.file.empty() ? scriptDir : line.file.parent_path();
+        if (m_scriptDir.empty()) m_scriptDir = ".";
+        const std::string where = "script line " + std::to_string(line.number) +
+                                  (line.file.empty() ? "" : " of " + line.file.generic_string());
         std::vector<std::string> tokens;
         tokens.reserve(line.tokens.size());
         for (const std::string& t : line.tokens) tokens.push_back(expand(t));
@@ -546,11 +632,11 @@ int ScriptRunner::run(const std::vector<ScriptLine>& lines, const std::filesyste
         for (const std::string& t : line.tokens) text += (text.empty() ? "" : " ") + t;
         const ScriptCommand* command = m_commands.find(name);
         if (!command) {
-            m_world.log().error("script line " + std::to_string(line.number) + ": unknown command \"" + name + "\"");
+            m_world.log().error(where + ": unknown command \"" + name + "\"");
             return 2;
         }
         if (args.size() < command->minArgs || args.size() > command->maxArgs) {
-            m_world.log().error("script line " + std::to_string(line.number) + ": usage: " + command->usage);
+            m_world.log().error(where + ": usage: " + command->usage);
             return 2;
         }
         CommandResult result;
@@ -560,17 +646,27 @@ int ScriptRunner::run(const std::vector<ScriptLine>& lines, const std::filesyste
             result = CommandResult::error(std::string("command failed: ") + e.what());
         }
         if (result.status == CommandStatus::ExpectationFailed) {
-            m_world.log().error("script line " + std::to_string(line.number) + ": expectation failed: " + text + ": " +
-                                result.message);
+            m_world.log().error(where + ": expectation failed: " + text + ": " + result.message);
             return 1;
         }
         if (result.status == CommandStatus::Error) {
-            m_world.log().error("script line " + std::to_string(line.number) + ": " + text + ": " + result.message);
+            m_world.log().error(where + ": " + text + ": " + result.message);
             return 2;
         }
         if (m_world.application().quitRequested()) break;
     }
     return 0;
+}
+
+int ScriptRunner::runFile(const std::filesystem::path& file) {
+    std::vector<ScriptLine> lines;
+    std::string error;
+    if (!loadScript(file, lines, error)) {
+        m_world.log().error(error);
+        return 2;
+    }
+    const std::filesystem::path dir = file.parent_path();
+    return run(lines, dir.empty() ? std::filesystem::path(".") : dir);
 }
 
 // --- The core commands -----------------------------------------------------------------
@@ -911,6 +1007,44 @@ void registerCoreCommands(ScriptCommands& c) {
                std::string error;
                if (!assets->setSceneField(a[0], a[1], a[2], std::move(v), error)) return CommandResult::error(error);
                return CommandResult::ok();
+           }});
+    c.add({"mouse-position", "mouse-position X Y", 2, 2, [](ScriptRunner& r, const Args& a) {
+               double x, y;
+               if (!parseDouble(a[0], x) || !parseDouble(a[1], y))
+                   return CommandResult::error("X and Y must be numbers (pixels from the bottom-left corner)");
+               r.world().input().setMousePosition(Vec2(float(x), float(y)));
+               return CommandResult::ok();
+           }});
+    c.add({"screen", "screen WIDTH HEIGHT", 2, 2, [](ScriptRunner& r, const Args& a) {
+               int w, h;
+               if (!parseInt(a[0], w) || !parseInt(a[1], h) || w < 1 || h < 1 || w > 16384 || h > 16384)
+                   return CommandResult::error("WIDTH and HEIGHT must be whole numbers of pixels from 1 to 16384");
+               r.world().screen().setSize(w, h);
+               return CommandResult::ok();
+           }});
+    c.add({"seed", "seed N", 1, 1, [](ScriptRunner& r, const Args& a) {
+               uint64_t seed = 0;
+               auto [p, ec] = std::from_chars(a[0].data(), a[0].data() + a[0].size(), seed);
+               if (ec != std::errc() || p != a[0].data() + a[0].size())
+                   return CommandResult::error("N must be a whole number from 0 to 18446744073709551615");
+               r.world().random().setSeed(seed);
+               return CommandResult::ok();
+           }});
+    c.add({"screenshot", "screenshot FILE", 1, 1, [](ScriptRunner& r, const Args& a) {
+               Screen& screen = r.world().screen();
+               // One script serves the window and the tests: headless there
+               // is no picture to take, and that is not the script's fault.
+               if (!screen.canCapture()) {
+                   r.world().log().info("screenshot " + a[0] + " not taken: nothing is drawn in a headless run");
+                   return CommandResult::ok();
+               }
+               std::string error;
+               if (!screen.capture(a[0], 1, error)) return CommandResult::error(error);
+               r.world().log().info("screenshot " + a[0]);
+               return CommandResult::ok();
+           }});
+    c.add({"include", "include FILE", 1, 1, [](ScriptRunner&, const Args&) {
+               return CommandResult::error("include works in a script read from a file, where it is expanded");
            }});
     c.add({"log", "log TEXT", 1, 1, [](ScriptRunner& r, const Args& a) {
                r.world().log().info(a[0]);

@@ -28,6 +28,10 @@ class Component;
 struct ScriptLine {
     int number = 0;
     std::vector<std::string> tokens;
+    // The file the line was read from when it came in through `include`;
+    // empty for the lines of the script itself. Its relative paths are
+    // relative to that file's folder.
+    std::filesystem::path file;
 };
 
 // Splits a script into lines of tokens: `#` starts a comment at the start of
@@ -35,6 +39,13 @@ struct ScriptLine {
 // spaces or quotes goes in double quotes with \" and \\ inside. False with a
 // message naming the line on a syntax error.
 bool parseScript(std::string_view text, std::vector<ScriptLine>& lines, std::string& error);
+
+// Reads the script in `file` and puts the lines of the files it includes
+// (`include FILE`, relative to the including file) in their place. False
+// with a message naming the file and line on a read or syntax error, an
+// include cycle, or includes nested deeper than kMaxIncludeDepth.
+constexpr int kMaxIncludeDepth = 16;
+bool loadScript(const std::filesystem::path& file, std::vector<ScriptLine>& lines, std::string& error);
 
 // A finite number in a script token (the whole token); false otherwise.
 bool parseScriptNumber(const std::string& token, double& out);
@@ -110,14 +121,22 @@ public:
     struct Options {
         std::function<bool()> startGame;  // loads the game's start scene
         float dt = 1.0f / 60.0f;
+        // Runs one frame of `dt` seconds; unset, the world steps alone. A
+        // front end that draws passes its own so that every frame a script
+        // runs is drawn; it asks the application to quit to end the run.
+        std::function<void(float dt)> stepFrame;
     };
 
     ScriptRunner(World& world, const ScriptCommands& commands, Options options);
     ~ScriptRunner();
 
     // Runs every line; stops at the first failure. The exit code convention:
-    // 0 ok, 1 an expectation failed, 2 a script error.
+    // 0 ok, 1 an expectation failed, 2 a script error. `scriptDir` is the
+    // folder relative paths of the script's own lines start from.
     int run(const std::vector<ScriptLine>& lines, const std::filesystem::path& scriptDir);
+    // Reads the script in `file` with loadScript and runs it; a script that
+    // cannot be read is logged and gives 2.
+    int runFile(const std::filesystem::path& file);
 
     World& world() { return m_world; }
     const Options& options() const { return m_options; }

@@ -51,12 +51,18 @@ public:
     // Forgets the edges of this frame; the world calls it at the end of a frame.
     void endFrame();
 
-private:
+    // Everything at once, for recording what a player did.
     struct ButtonState {
         bool down = false;
         bool pressedThisFrame = false;
         bool releasedThisFrame = false;
+        bool operator==(const ButtonState&) const = default;
     };
+    const std::map<std::string, float, std::less<>>& axes() const { return m_axes; }
+    const std::map<std::string, ButtonState, std::less<>>& buttons() const { return m_buttons; }
+    const ButtonState& mouseButtonState(int button) const { return m_mouse[button < 0 || button > 2 ? 0 : button]; }
+
+private:
     std::map<std::string, float, std::less<>> m_axes;
     std::map<std::string, ButtonState, std::less<>> m_buttons;
     ButtonState m_mouse[3];
@@ -89,6 +95,7 @@ public:
     void setSleepTimeout(int value) { m_sleepTimeout = value; }
 
     void setCapture(ScreenCapture* capture) { m_capture = capture; }
+    bool canCapture() const { return m_capture != nullptr; }
     // Headless (no capture provider) this fails with a reason.
     bool capture(const std::filesystem::path& file, int superSize, std::string& error);
 

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_commands.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,43 @@ CommandResult drag(ScriptRunner& r, const Args& a) {
     return CommandResult::ok();
 }
 
+// One pointer event as a front end gives it, for replaying recorded play.
+CommandResult pointer(ScriptRunner& r, const Args& a) {
+    int id = 0;
+    try {
+        size_t used = 0;
+        id = std::stoi(a[0], &used);
+        if (used != a[0].size()) throw std::invalid_argument(a[0]);
+    } catch (const std::exception&) {
+        return CommandResult::error("ID must be a whole number (" + std::to_string(UiEventSystem::kMousePointer) +
+                                    " the mouse, 0 up the fingers)");
+    }
+    UiEventSystem& ui = UiEventSystem::of(r.world());
+    const std::string& action = a[1];
+    if (action == "exit") {
+        if (a.size() != 2) return CommandResult::error("exit takes no position");
+        ui.pointerExit(id);
+        return CommandResult::ok();
+    }
+    if (action != "down" && action != "move" && action != "up")
+        return CommandResult::error("expected down, move, up or exit, got \"" + action + "\"");
+    if (a.size() != 4) return CommandResult::error(action + " takes a position X Y");
+    std::string error;
+    Vec2 at{0};
+    if (!number(a[2], "X", at.x, error) || !number(a[3], "Y", at.y, error)) return CommandResult::error(error);
+    if (action == "down")
+        ui.pointerDown(id, at);
+    else if (action == "move")
+        ui.pointerMove(id, at);
+    else
+        ui.pointerUp(id, at);
+    return CommandResult::ok();
+}
+
 }  // namespace
 
 void registerUiCommands(ScriptCommands& c) {
+    c.add({"pointer", "pointer ID down|move|up X Y | pointer ID exit", 2, 4, pointer});
     c.add({"drag", "drag REF DX DY SECONDS", 4, 4, drag});
     c.add({"mouse", "mouse BUTTON down|up", 2, 2, [](ScriptRunner& r, const Args& a) {
                if (a[0] != "0" && a[0] != "1" && a[0] != "2") return CommandResult::error("BUTTON must be 0, 1 or 2");

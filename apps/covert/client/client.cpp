@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <vector>
 
 #include <SDL.h>
 #include <CLI/CLI.hpp>
@@ -13,6 +15,7 @@
 #include "client/renderer.h"
 #include "client/sdl_audio.h"
 #include "client/window.h"
+#include "engine/automation/input_recorder.h"
 #include "engine/components/audio_listener.h"
 #include "run_options.h"
 #include "session.h"
@@ -75,6 +78,11 @@ void addClientOptions(CLI::App& play, ClientOptions& o) {
             "WxH"));
     play.add_flag("--gles", o.gles, "Use OpenGL ES 3.0 (the phone target's API) instead of OpenGL 3.3");
     play.add_option("--setup", o.setup, "Run this automation script before the first drawn frame");
+    auto* script = play.add_option("--script", o.script, "Run this automation script, drawing every frame it runs");
+    play.add_flag("--then-play", o.thenPlay, "After the script, play on with the keyboard, mouse and touch")
+        ->needs(script);
+    play.add_option("--record", o.record,
+                    "Write what the player does as a script that replays the run headless (plays at a fixed step)");
 }
 
 int runClient(Session& session, const ClientOptions& o, const std::string& scene, double dt) {
@@ -139,38 +147,55 @@ int runClient(Session& session, const ClientOptions& o, const std::string& scene
     };
     fitScreen();
 
-    session.requestStart(scene);
-    if (!world.applyPendingLoad()) return 2;
-    if (!o.setup.empty())
-        if (int code = session.runScriptFile(o.setup, 1.0f / 60.0f); code != 0) return code;
+    // A recording replays at one fixed step, so it is played at one.
+    const bool recording = !o.record.empty();
+    if (recording && dt <= 0) dt = 1.0 / 60.0;
+    std::unique_ptr<std::ofstream> recordFile;
+    std::unique_ptr<engine::InputRecorder> recorder;
+    if (recording) {
+        recordFile = std::make_unique<std::ofstream>(o.record, std::ios::binary | std::ios::trunc);
+        if (!*recordFile) {
+            std::fprintf(stderr, "covert play: cannot write the recording %s\n", o.record.c_str());
+            return 2;
+        }
+        recorder = std::make_unique<engine::InputRecorder>(world, *recordFile);
+        recorder->comment("Recorded with covert play; replay with: covert script FILE --data-dir FRESH_FOLDER");
+        recorder->writeStart(dt, session.seed());
+    }
 
-    const int64_t limit = o.frames ? *o.frames : o.offscreen ? kOffscreenFrames : -1;
+    int64_t frame = 0;
     auto last = std::chrono::steady_clock::now();
-    bool reportedGlError = false;
-    for (int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
-        input.beginFrame();
-        bool closed = false, screenshot = false;
+    bool reportedGlError = false, closed = false, failed = false;
+    // One frame: the window's events (fed to the game only when the player
+    // plays, not while a script drives the input), a step, a picture.
+    auto playFrame = [&](double fixedStep, bool playerInput) -> bool {
+        if (playerInput) input.beginFrame();
+        bool screenshot = false;
         SDL_Event event;
         while (window && SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) closed = true;
             if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F12 && !event.key.repeat)
                 screenshot = true;
-            input.handle(event);
+            if (playerInput) input.handle(event);
         }
-        if (closed) break;
-        fitScreen();
-        input.endFrame();
+        if (closed) return false;
+        // Offscreen, a script's `screen` sets the picture's size; a window's
+        // size is the window's.
+        if (window || playerInput) fitScreen();
+        if (playerInput) input.endFrame();
         if (audio) audio->setListening(engine::AudioListener::active(world) != nullptr);
 
         const auto now = std::chrono::steady_clock::now();
-        double step = dt;
+        double step = fixedStep;
         if (step <= 0) {
             step = frame == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(now - last).count();
             step = std::min(std::max(step, 1e-4), kLongestStep);
         }
         last = now;
+        if (recorder && playerInput) recorder->beforeStep();
         world.step(float(step));
         if (window) input.applyCursorLock();
+        if (recorder && playerInput) recorder->afterStep();
 
         if (window) {
             renderer->drawFrame(world, 0);
@@ -178,7 +203,8 @@ int runClient(Session& session, const ClientOptions& o, const std::string& scene
         } else {
             if (!offscreenTarget.resize(world.screen().width(), world.screen().height(), error)) {
                 std::fprintf(stderr, "covert play: %s\n", error.c_str());
-                return 2;
+                failed = true;
+                return false;
             }
             renderer->drawFrame(world, offscreenTarget.framebuffer());
         }
@@ -188,12 +214,72 @@ int runClient(Session& session, const ClientOptions& o, const std::string& scene
         }
         if (screenshot) {
             const std::filesystem::path file = nextScreenshot(session.dataDir());
-            if (renderer->capture(world, file, 1, error))
+            if (renderer->capture(world, file, 1, error)) {
                 log.info("screenshot " + file.string());
-            else
+                // A bug report shows where the player took it.
+                if (recorder && playerInput) recorder->command({"screenshot", file.filename().string()});
+            } else {
                 log.error("screenshot failed: " + error);
+            }
         }
+        ++frame;
+        return true;
+    };
+
+    if (!o.script.empty()) {
+        if (recorder) {
+            // Beside the recording, or below its folder, the script is named
+            // relatively, so the two can move together.
+            std::error_code ec;
+            const auto from = std::filesystem::absolute(o.record).parent_path();
+            std::filesystem::path named = std::filesystem::proximate(o.script, from, ec);
+            if (ec || named.empty() || *named.begin() == "..") named = std::filesystem::absolute(o.script);
+            recorder->command({"include", named.generic_string()});
+        }
+        const int code = session.runScriptFile(o.script, float(dt > 0 ? dt : 1.0 / 60.0), [&](float step) {
+            if (!playFrame(step, false)) world.application().quit();
+        });
+        if (closed) log.info("the window closed before the script ended");
+        if (failed) return 2;
+        if (code != 0 || !o.thenPlay || closed) {
+            if (recorder) recorder->finish();
+            if (code == 0 && !o.screenshot.empty() && !renderer->capture(world, o.screenshot, 1, error)) {
+                std::fprintf(stderr, "covert play: no screenshot: %s\n", error.c_str());
+                return 2;
+            }
+            return code;
+        }
+        if (recorder) {
+            // The script may have changed the step; play goes on at the client's.
+            char step[40];
+            std::snprintf(step, sizeof step, "%.17g", dt);
+            recorder->command({"dt", step});
+            recorder->syncInput();
+        }
+    } else {
+        if (recorder)
+            recorder->command(scene.empty() ? std::vector<std::string>{"start"}
+                                            : std::vector<std::string>{"load", scene});
+        session.requestStart(scene);
+        if (!world.applyPendingLoad()) return 2;
+        if (!o.setup.empty()) {
+            // Set-up frames are not drawn; a recording replays them the same way.
+            if (recorder) recorder->command({"include", std::filesystem::absolute(o.setup).generic_string()});
+            if (int code = session.runScriptFile(o.setup, 1.0f / 60.0f); code != 0) return code;
+        }
+    }
+    input.setRecorder(recorder.get());
+
+    const int64_t limit = o.frames ? *o.frames : o.offscreen ? kOffscreenFrames : -1;
+    for (int64_t played = 0; limit < 0 || played < limit; ++played) {
+        if (!playFrame(dt, true)) break;
         if (world.application().quitRequested()) break;
+    }
+    input.setRecorder(nullptr);
+    if (failed) return 2;
+    if (recorder) {
+        recorder->finish();
+        log.info("recorded " + std::to_string(frame) + " frames to " + o.record);
     }
 
     if (!o.screenshot.empty() && !renderer->capture(world, o.screenshot, 1, error)) {

@@ -5,6 +5,7 @@
 //
 //   covert play [--scene NAME] [--dt S] [--size WxH] [--gles]
 //               [--offscreen] [--frames N] [--screenshot FILE]
+//               [--script FILE [--then-play]] [--record FILE]
 //
 // Without --offscreen it needs a display and exits 2 without one (rather
 // than let SDL fall back to an invisible window). With --offscreen it draws
@@ -34,6 +35,12 @@ struct ClientOptions {
     // An automation script run before the first drawn frame, to put the game
     // where one wants to look at it (a level in play, a player in a room).
     std::string setup;
+    // An automation script run in the window, every frame drawn; the run
+    // ends with it (exit code as `covert script`) unless `thenPlay`.
+    std::string script;
+    bool thenPlay = false;
+    // Where to write the player's input as a replayable script.
+    std::string record;
 };
 
 void addClientOptions(CLI::App& play, ClientOptions& options);

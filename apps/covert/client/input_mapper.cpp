@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/automation/input_recorder.h"
 #include "engine/scene/world.h"
 #include "engine/ui/ui_event_system.h"
 
@@ -116,7 +117,27 @@ void InputMapper::applyCursorLock() {
     m_locked = want;
     SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
     // The UI must not keep a press or a hover from before the capture.
-    if (want) engine::UiEventSystem::of(m_world).pointerExit(kMouse);
+    if (want) uiPointer(kMouse, Pointer::Exit, {});
+}
+
+void InputMapper::uiPointer(int pointer, Pointer action, engine::Vec2 p) {
+    static const char* const kAction[] = {"down", "move", "up", "exit"};
+    if (m_recorder) m_recorder->pointer(pointer, kAction[int(action)], p);
+    engine::UiEventSystem& ui = engine::UiEventSystem::of(m_world);
+    switch (action) {
+        case Pointer::Down:
+            ui.pointerDown(pointer, p);
+            break;
+        case Pointer::Move:
+            ui.pointerMove(pointer, p);
+            break;
+        case Pointer::Up:
+            ui.pointerUp(pointer, p);
+            break;
+        case Pointer::Exit:
+            ui.pointerExit(pointer);
+            break;
+    }
 }
 
 int InputMapper::fingerPointer(SDL_FingerID id, bool allocate) {
@@ -131,7 +152,6 @@ int InputMapper::fingerPointer(SDL_FingerID id, bool allocate) {
 
 void InputMapper::finger(const SDL_TouchFingerEvent& e) {
     m_world.input().setTouchInput(true);
-    engine::UiEventSystem& ui = engine::UiEventSystem::of(m_world);
     const engine::Vec2 p = toScreen(e.x * float(m_width), e.y * float(m_height));
     const bool isMouseFinger = m_hasMouseFinger && m_mouseFinger == e.fingerId;
     switch (e.type) {
@@ -144,14 +164,14 @@ void InputMapper::finger(const SDL_TouchFingerEvent& e) {
                 m_mouseDown[0] = true;
                 m_world.input().setMouseButton(0, true);
             }
-            ui.pointerDown(pointer, p);
+            uiPointer(pointer, Pointer::Down, p);
             break;
         }
         case SDL_FINGERMOTION: {
             const int pointer = fingerPointer(e.fingerId, true);
             // Fingers turn the view only through the on-screen look pad.
             if (isMouseFinger) m_world.input().setMousePosition(p);
-            ui.pointerMove(pointer, p);
+            uiPointer(pointer, Pointer::Move, p);
             break;
         }
         case SDL_FINGERUP: {
@@ -163,8 +183,8 @@ void InputMapper::finger(const SDL_TouchFingerEvent& e) {
                 m_hasMouseFinger = false;
             }
             if (pointer >= 0) {
-                ui.pointerUp(pointer, p);
-                ui.pointerExit(pointer);
+                uiPointer(pointer, Pointer::Up, p);
+                uiPointer(pointer, Pointer::Exit, p);
                 m_fingers.erase(e.fingerId);
             }
             break;
@@ -188,7 +208,7 @@ void InputMapper::handle(const SDL_Event& event) {
             m_motion += engine::Vec2(float(event.motion.xrel) * sx, -float(event.motion.yrel) * sy);
             if (m_locked) break;  // captured: motion only, no pointer
             m_world.input().setMousePosition(p);
-            engine::UiEventSystem::of(m_world).pointerMove(kMouse, p);
+            uiPointer(kMouse, Pointer::Move, p);
             break;
         }
         case SDL_MOUSEWHEEL:
@@ -205,11 +225,7 @@ void InputMapper::handle(const SDL_Event& event) {
             if (toUi) m_world.input().setMousePosition(p);
             button(b, down);
             if (b == 0 && toUi) {
-                engine::UiEventSystem& ui = engine::UiEventSystem::of(m_world);
-                if (down)
-                    ui.pointerDown(kMouse, p);
-                else
-                    ui.pointerUp(kMouse, p);
+                uiPointer(kMouse, down ? Pointer::Down : Pointer::Up, p);
             }
             break;
         }
@@ -219,7 +235,7 @@ void InputMapper::handle(const SDL_Event& event) {
             finger(event.tfinger);
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_LEAVE) engine::UiEventSystem::of(m_world).pointerExit(kMouse);
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) uiPointer(kMouse, Pointer::Exit, engine::Vec2(0));
             // Keys released while another window had the focus never arrive.
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 for (SDL_Scancode code : std::set<SDL_Scancode>(m_keys)) key(code, false);

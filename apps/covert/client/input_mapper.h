@@ -38,6 +38,7 @@
 #include "engine/core/math.h"
 
 namespace engine {
+class InputRecorder;
 class World;
 }  // namespace engine
 
@@ -66,7 +67,12 @@ public:
     // The bottom-left pixel position of a point in SDL's window units.
     engine::Vec2 toScreen(float x, float y) const;
 
+    // Hears every pointer event given to the UI, in order (null: none).
+    void setRecorder(engine::InputRecorder* recorder) { m_recorder = recorder; }
+
 private:
+    enum class Pointer { Down, Move, Up, Exit };
+    void uiPointer(int pointer, Pointer action, engine::Vec2 position);
     void key(SDL_Scancode code, bool down);
     void button(int mouseButton, bool down);
     void finger(const SDL_TouchFingerEvent& e);
@@ -84,6 +90,7 @@ private:
     std::map<SDL_FingerID, int> m_fingers;  // SDL's finger id to the UI pointer id
     bool m_hasMouseFinger = false;
     SDL_FingerID m_mouseFinger = 0;
+    engine::InputRecorder* m_recorder = nullptr;
 };
 
 }  // namespace covert::client
