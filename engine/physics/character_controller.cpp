@@ -153,6 +153,56 @@ private:
     PhysicsWorld::Impl::Exclude m_exclude;
 };
 
+// Whether a move may skip the sweeps: the capsule rests on the flat top of
+// one static box, nothing else solid lies anywhere near the way it goes, and
+// the box's top reaches past where it goes. Then up, sideways and down would
+// only find that top again, a skin below the feet. Gives the centre height
+// the move ends at. Walking a patrol across an open floor is most moves.
+class OpenFloor : public btBroadphaseAabbCallback {
+public:
+    OpenFloor(const PhysicsWorld::Impl::Exclude& exclude) : m_exclude(exclude) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        const ColliderEntry* e = detail::entryOf(proxy);
+        if (!e || e->collider->isTrigger() || m_exclude(*e)) return true;
+        if (m_found || m_crowded) {
+            m_crowded = true;
+            return false;
+        }
+        m_found = e;
+        return true;
+    }
+
+    // Nothing solid anywhere near.
+    bool open() const { return !m_crowded && !m_found; }
+
+    // `from` and `to` are the capsule's centre
+    // before and after the sideways part, `reach` how far from that line a
+    // sweep could touch anything.
+    std::optional<float> restingTop(const Vec3& from, const Vec3& to, float reach) const {
+        if (m_crowded || !m_found || m_found->rigidbody || !m_found->inBullet) return std::nullopt;
+        if (m_found->shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return std::nullopt;
+        const btTransform& w = m_found->object.getWorldTransform();
+        const btMatrix3x3& b = w.getBasis();
+        // The box's own up must be the world's, either way round.
+        const btVector3 up = b.getColumn(1);
+        if (std::abs(std::abs(float(up.y())) - 1.0f) > 1e-6f) return std::nullopt;
+        const btVector3 half = static_cast<const btBoxShape&>(*m_found->shape).getHalfExtentsWithMargin();
+        for (const Vec3& p : {from, to}) {
+            const btVector3 local = w.invXform(detail::toBt(p));
+            if (std::abs(float(local.x())) > float(half.x()) - reach ||
+                std::abs(float(local.z())) > float(half.z()) - reach)
+                return std::nullopt;
+        }
+        return float(w.getOrigin().y()) + float(half.y());
+    }
+
+private:
+    const PhysicsWorld::Impl::Exclude& m_exclude;
+    const ColliderEntry* m_found = nullptr;
+    bool m_crowded = false;
+};
+
 }  // namespace
 
 void CharacterController::setHeight(float height) {
@@ -196,6 +246,33 @@ uint32_t CharacterController::Move(const Vec3& motion) {
     const float stepUp = sideways ? std::max(stepOffset - skin, 0.0f) : 0.0f;
     const float halfHeight = float(static_cast<const btCapsuleShape&>(*entry.shape).getHalfHeight() +
                                    static_cast<const btCapsuleShape&>(*entry.shape).getRadius());
+    const float fastDrop = stepUp + fall;
+    if (rise == 0 && fastDrop > 0) {
+        const btCapsuleShape& capsule = static_cast<const btCapsuleShape&>(*entry.shape);
+        const float radius = float(capsule.getRadius());
+        const float reach = radius + skin + kLookAhead + 0.05f;
+        const Vec3 to = start + horizontal;
+        const Vec3 lo = glm::min(start, to) - Vec3(reach, halfHeight + fastDrop + skin + kLookAhead + 0.05f, reach);
+        const Vec3 hi = glm::max(start, to) + Vec3(reach, halfHeight + stepUp + reach, reach);
+        PhysicsWorld::Impl::Exclude exclude = [&entry](const ColliderEntry& other) {
+            return &other == &entry || other.owner == entry.owner || other.sceneObject == entry.sceneObject;
+        };
+        OpenFloor floor(exclude);
+        impl.broadphase.aabbTest(detail::toBt(lo), detail::toBt(hi), floor);
+        if (floor.open()) return finishMove(start, to - Vec3(0, fall, 0), offset, CollisionNone);
+        if (std::optional<float> top = floor.restingTop(start, to, radius + skin + kLookAhead)) {
+            // What the down sweep from the stepped-up height would meet: the
+            // top, if within its reach, met a skin short.
+            const float gap = start.y - halfHeight - *top;
+            if (gap >= 0 && stepUp + gap >= skin) {
+                const bool lands = stepUp + gap <= fastDrop + skin + kLookAhead;
+                const float down = lands ? std::min(stepUp + gap - skin, fastDrop) : fastDrop;
+                return finishMove(start, to + Vec3(0, stepUp - down, 0), offset,
+                                  lands ? CollisionBelow : CollisionNone);
+            }
+        }
+    }
+
     Mover probe(impl, *this, entry, std::numeric_limits<float>::infinity());
     const Vec3 from = probe.depenetrate(start);
     // Where the feet may end up at most: anything higher is a wall or a ledge
@@ -242,8 +319,12 @@ uint32_t CharacterController::Move(const Vec3& motion) {
         }
     }
 
-    t.setPosition(end - offset);
-    impl.sync(entry);
+    return finishMove(start, end, offset, flags);
+}
+
+uint32_t CharacterController::finishMove(const Vec3& start, const Vec3& end, const Vec3& offset, uint32_t flags) {
+    transform().setPosition(end - offset);
+    m_physics->impl().sync(*m_entry);
     m_flags = flags;
     const Time& clock = time();
     float dt = clock.inFixedStep() ? clock.fixedDeltaTime() : clock.deltaTime();
