@@ -160,11 +160,20 @@ private:
 // the move ends at. Walking a patrol across an open floor is most moves.
 class OpenFloor : public btBroadphaseAabbCallback {
 public:
-    OpenFloor(const PhysicsWorld::Impl::Exclude& exclude) : m_exclude(exclude) {}
+    // The ground the move covers: the capsule's axis (radius `radius`) runs
+    // from `from` to `to` across, anywhere between `low` and `high` up and
+    // down; a sweep touches what comes within `clearance` of that.
+    struct Sweep {
+        Vec3 from, to;
+        float low = 0, high = 0;
+        float radius = 0, clearance = 0;
+    };
+
+    OpenFloor(const PhysicsWorld::Impl::Exclude& exclude, const Sweep& sweep) : m_exclude(exclude), m_sweep(sweep) {}
 
     bool process(const btBroadphaseProxy* proxy) override {
         const ColliderEntry* e = detail::entryOf(proxy);
-        if (!e || e->collider->isTrigger() || m_exclude(*e)) return true;
+        if (!e || e->collider->isTrigger() || m_exclude(*e) || clearCapsule(*e)) return true;
         if (m_found || m_crowded) {
             m_crowded = true;
             return false;
@@ -176,29 +185,46 @@ public:
     // Nothing solid anywhere near.
     bool open() const { return !m_crowded && !m_found; }
 
-    // `from` and `to` are the capsule's centre
-    // before and after the sideways part, `reach` how far from that line a
-    // sweep could touch anything.
-    std::optional<float> restingTop(const Vec3& from, const Vec3& to, float reach) const {
+    // The height of the top the capsule is over, when that is all it can meet.
+    std::optional<float> restingTop() const {
         if (m_crowded || !m_found || m_found->rigidbody || !m_found->inBullet) return std::nullopt;
         if (m_found->shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return std::nullopt;
         const btTransform& w = m_found->object.getWorldTransform();
-        const btMatrix3x3& b = w.getBasis();
         // The box's own up must be the world's, either way round.
-        const btVector3 up = b.getColumn(1);
-        if (std::abs(std::abs(float(up.y())) - 1.0f) > 1e-6f) return std::nullopt;
+        if (std::abs(std::abs(float(w.getBasis().getColumn(1).y())) - 1.0f) > 1e-6f) return std::nullopt;
         const btVector3 half = static_cast<const btBoxShape&>(*m_found->shape).getHalfExtentsWithMargin();
-        for (const Vec3& p : {from, to}) {
+        const float inset = m_sweep.radius + m_sweep.clearance;
+        for (const Vec3& p : {m_sweep.from, m_sweep.to}) {
             const btVector3 local = w.invXform(detail::toBt(p));
-            if (std::abs(float(local.x())) > float(half.x()) - reach ||
-                std::abs(float(local.z())) > float(half.z()) - reach)
+            if (std::abs(float(local.x())) > float(half.x()) - inset ||
+                std::abs(float(local.z())) > float(half.z()) - inset)
                 return std::nullopt;
         }
         return float(w.getOrigin().y()) + float(half.y());
     }
 
 private:
+    // Another upright capsule (another character, mostly) that stays out of
+    // the sweep's reach however the move goes.
+    bool clearCapsule(const ColliderEntry& e) const {
+        if (e.shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+        const auto& capsule = static_cast<const btCapsuleShape&>(*e.shape);
+        const btTransform& w = e.object.getWorldTransform();
+        if (capsule.getUpAxis() != 1 || std::abs(float(w.getBasis().getColumn(1).y()) - 1.0f) > 1e-6f) return false;
+        const Vec3 c = detail::fromBt(w.getOrigin());
+        const float half = float(capsule.getHalfHeight());
+        const float dv = std::max({0.0f, c.y - half - m_sweep.high, m_sweep.low - (c.y + half)});
+        const glm::vec2 a(m_sweep.from.x, m_sweep.from.z), b(m_sweep.to.x, m_sweep.to.z), q(c.x, c.z);
+        const glm::vec2 ab = b - a;
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 0 ? math::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        const glm::vec2 d = q - (a + ab * t);
+        const float reach = m_sweep.radius + float(capsule.getRadius()) + m_sweep.clearance;
+        return glm::dot(d, d) + dv * dv > reach * reach;
+    }
+
     const PhysicsWorld::Impl::Exclude& m_exclude;
+    Sweep m_sweep;
     const ColliderEntry* m_found = nullptr;
     bool m_crowded = false;
 };
@@ -257,10 +283,13 @@ uint32_t CharacterController::Move(const Vec3& motion) {
         PhysicsWorld::Impl::Exclude exclude = [&entry](const ColliderEntry& other) {
             return &other == &entry || other.owner == entry.owner || other.sceneObject == entry.sceneObject;
         };
-        OpenFloor floor(exclude);
+        const float straight = float(capsule.getHalfHeight());
+        const OpenFloor::Sweep sweep{
+            start, to, start.y - fall - straight, start.y + stepUp + straight, radius, skin + kLookAhead + 0.01f};
+        OpenFloor floor(exclude, sweep);
         impl.broadphase.aabbTest(detail::toBt(lo), detail::toBt(hi), floor);
         if (floor.open()) return finishMove(start, to - Vec3(0, fall, 0), offset, CollisionNone);
-        if (std::optional<float> top = floor.restingTop(start, to, radius + skin + kLookAhead)) {
+        if (std::optional<float> top = floor.restingTop()) {
             // What the down sweep from the stepped-up height would meet: the
             // top, if within its reach, met a skin short.
             const float gap = start.y - halfHeight - *top;
@@ -323,8 +352,15 @@ uint32_t CharacterController::Move(const Vec3& motion) {
 }
 
 uint32_t CharacterController::finishMove(const Vec3& start, const Vec3& end, const Vec3& offset, uint32_t flags) {
-    transform().setPosition(end - offset);
-    m_physics->impl().sync(*m_entry);
+    Transform& t = transform();
+    t.setPosition(end - offset);
+    // The controller moved only itself: its shape and body are as the sync
+    // at the start of the move left them.
+    PhysicsWorld::Impl& impl = m_physics->impl();
+    if (m_entry->inBullet && !m_entry->shapeDirty && glm::abs(t.lossyScale()) == m_entry->shapeScale)
+        impl.moved(*m_entry);
+    else
+        impl.sync(*m_entry);
     m_flags = flags;
     const Time& clock = time();
     float dt = clock.inFixedStep() ? clock.fixedDeltaTime() : clock.deltaTime();

@@ -188,12 +188,18 @@ void PhysicsWorld::Impl::sync(ColliderEntry& e) {
         placeInBullet(e, false);
     }
     if (e.inBullet) {
-        e.object.setWorldTransform(shapeTransform(c));
-        collisionWorld.updateSingleAabb(&e.object);
+        moved(e);
     } else {
         placeInBullet(e, true);
+        e.syncedVersion = t.version();
+        if (e.index >= 0) slots[size_t(e.index)].syncedVersion = e.syncedVersion;
     }
-    e.syncedVersion = t.version();
+}
+
+void PhysicsWorld::Impl::moved(ColliderEntry& e) {
+    e.object.setWorldTransform(shapeTransform(*e.collider));
+    collisionWorld.updateSingleAabb(&e.object);
+    e.syncedVersion = e.collider->transform().version();
     if (e.index >= 0) slots[size_t(e.index)].syncedVersion = e.syncedVersion;
 }
 
