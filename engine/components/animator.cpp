@@ -32,16 +32,41 @@ const AnimatorState* Animator::findState(const std::string& name) const {
     return nullptr;
 }
 
+int Animator::chooseMotion(const AnimatorState& state) const {
+    for (size_t i = 0; i < state.motions.size(); ++i)
+        if (GetBool(state.motions[i].when)) return int(i);
+    return -1;
+}
+
+CrossFade::Leaving Animator::drawn(const AnimatorState& state) const {
+    if (m_motion >= 0 && size_t(m_motion) < state.motions.size()) {
+        const AnimatorMotion& motion = state.motions[size_t(m_motion)];
+        return {motion.clip, m_motionTime, motion.length, motion.loop ? TimelineRepeat::Loop : TimelineRepeat::Once};
+    }
+    return {state.name, m_motionTime, state.length, state.loop ? TimelineRepeat::Loop : TimelineRepeat::Once};
+}
+
 void Animator::enter(const AnimatorState& state, float fade) {
-    if (const AnimatorState* leaving = findState(currentState))
-        m_fade.begin(
-            {leaving->name, m_time, leaving->length, leaving->loop ? TimelineRepeat::Loop : TimelineRepeat::Once},
-            fade);
+    if (const AnimatorState* leaving = findState(currentState)) m_fade.begin(drawn(*leaving), fade);
     currentState = state.name;
     normalizedTime = 0;
     m_time = 0;
     m_fresh = true;
+    m_motion = chooseMotion(state);
+    m_motionTime = 0;
     ++m_entries;
+}
+
+void Animator::followPosture() {
+    const AnimatorState* state = findState(currentState);
+    if (!state) return;
+    const int motion = chooseMotion(*state);
+    if (motion == m_motion) return;
+    // A change of posture fades like a change of state, and the new clip
+    // starts from its beginning (a jump from its take-off).
+    m_fade.begin(drawn(*state), crossFade);
+    m_motion = motion;
+    m_motionTime = 0;
 }
 
 void Animator::onEnable() {
@@ -61,6 +86,8 @@ void Animator::onEnable() {
         currentState.clear();
         normalizedTime = 0;
         m_time = 0;
+        m_motion = -1;
+        m_motionTime = 0;
         m_fresh = false;
     }
 }
@@ -175,9 +202,9 @@ bool Animator::conditionHolds(const AnimatorCondition& condition) const {
 ClipBlend Animator::clipBlend() const {
     ClipBlend blend;
     if (const AnimatorState* state = findState(currentState)) {
-        blend.clip = state->name;
-        blend.fraction =
-            timelineFraction(m_time, state->length, state->loop ? TimelineRepeat::Loop : TimelineRepeat::Once);
+        const CrossFade::Leaving now = drawn(*state);
+        blend.clip = now.clip;
+        blend.fraction = timelineFraction(now.time, now.length, now.repeat);
     }
     m_fade.describe(blend);
     return blend;
@@ -186,6 +213,16 @@ ClipBlend Animator::clipBlend() const {
 void Animator::lateUpdate() {
     const double step = double(time().deltaTime()) * std::max(speed, 0.0f);
     m_fade.advance(step);
+    if (const AnimatorState* state = findState(currentState)) {
+        const CrossFade::Leaving now = drawn(*state);
+        m_motionTime += step;
+        if (now.repeat == TimelineRepeat::Once) m_motionTime = std::min(m_motionTime, std::max(now.length, 0.0));
+    }
+    advanceState(step);
+    followPosture();
+}
+
+void Animator::advanceState(double step) {
     const AnimatorState* state = findState(currentState);
     if (!state) return;
 

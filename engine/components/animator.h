@@ -55,18 +55,39 @@ struct EnumNames<AnimatorConditionMode> {
     }
 };
 
+// A clip a state draws instead of its own while a Bool parameter is set: one
+// state ("run the route") can look like crawling, crouching or jumping as the
+// game flips postures, without the state machine leaving the state.
+struct AnimatorMotion {
+    std::string when;  // a Bool parameter
+    std::string clip;  // the model clip drawn while it is set
+    float length = 1;  // seconds
+    bool loop = true;
+
+    static void reflect(RecordBuilder<AnimatorMotion>& t) {
+        t.name("AnimatorMotion")
+            .field("when", &AnimatorMotion::when)
+            .field("clip", &AnimatorMotion::clip)
+            .field("length", &AnimatorMotion::length)
+            .field("loop", &AnimatorMotion::loop);
+    }
+};
+
 struct AnimatorState {
     std::string name;
     float length = 1;  // seconds; 0 or less: the state is over as soon as it starts
     bool loop = false;
     std::vector<AnimationEvent> events;
+    // Drawn instead of the state's own clip: the first whose parameter is set.
+    std::vector<AnimatorMotion> motions{};
 
     static void reflect(RecordBuilder<AnimatorState>& t) {
         t.name("AnimatorState")
             .field("name", &AnimatorState::name)
             .field("length", &AnimatorState::length)
             .field("loop", &AnimatorState::loop)
-            .field("events", &AnimatorState::events);
+            .field("events", &AnimatorState::events)
+            .field("motions", &AnimatorState::motions);
     }
 };
 
@@ -171,6 +192,12 @@ private:
     const AnimatorState* findState(const std::string& name) const;
     AnimatorParameter* parameterFor(const std::string& name, AnimatorParameterType type);
     void enter(const AnimatorState& state, float fade);
+    void advanceState(double step);
+    // The motion of `state` to draw now: an index, or -1 for its own clip.
+    int chooseMotion(const AnimatorState& state) const;
+    // What is drawn now, as the fade would leave it.
+    CrossFade::Leaving drawn(const AnimatorState& state) const;
+    void followPosture();
     bool conditionHolds(const AnimatorCondition& condition) const;
     std::string describe() const;
 
@@ -178,6 +205,8 @@ private:
     bool m_fresh = false;    // entered and not yet advanced: events at 0 are due
     uint64_t m_entries = 0;  // counts state entries, so events can tell a switch happened
     CrossFade m_fade;
+    int m_motion = -1;                              // the current state's motion drawn, -1: its own clip
+    double m_motionTime = 0;                        // seconds into the clip drawn
     std::set<std::string, std::less<>> m_reported;  // unknown names already logged
 };
 

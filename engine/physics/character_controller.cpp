@@ -153,6 +153,82 @@ private:
     PhysicsWorld::Impl::Exclude m_exclude;
 };
 
+// Whether a move may skip the sweeps: the capsule rests on the flat top of
+// one static box, nothing else solid lies anywhere near the way it goes, and
+// the box's top reaches past where it goes. Then up, sideways and down would
+// only find that top again, a skin below the feet. Gives the centre height
+// the move ends at. Walking a patrol across an open floor is most moves.
+class OpenFloor : public btBroadphaseAabbCallback {
+public:
+    // The ground the move covers: the capsule's axis (radius `radius`) runs
+    // from `from` to `to` across, anywhere between `low` and `high` up and
+    // down; a sweep touches what comes within `clearance` of that.
+    struct Sweep {
+        Vec3 from, to;
+        float low = 0, high = 0;
+        float radius = 0, clearance = 0;
+    };
+
+    OpenFloor(const PhysicsWorld::Impl::Exclude& exclude, const Sweep& sweep) : m_exclude(exclude), m_sweep(sweep) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        const ColliderEntry* e = detail::entryOf(proxy);
+        if (!e || e->collider->isTrigger() || m_exclude(*e) || clearCapsule(*e)) return true;
+        if (m_found || m_crowded) {
+            m_crowded = true;
+            return false;
+        }
+        m_found = e;
+        return true;
+    }
+
+    // Nothing solid anywhere near.
+    bool open() const { return !m_crowded && !m_found; }
+
+    // The height of the top the capsule is over, when that is all it can meet.
+    std::optional<float> restingTop() const {
+        if (m_crowded || !m_found || m_found->rigidbody || !m_found->inBullet) return std::nullopt;
+        if (m_found->shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return std::nullopt;
+        const btTransform& w = m_found->object.getWorldTransform();
+        // The box's own up must be the world's, either way round.
+        if (std::abs(std::abs(float(w.getBasis().getColumn(1).y())) - 1.0f) > 1e-6f) return std::nullopt;
+        const btVector3 half = static_cast<const btBoxShape&>(*m_found->shape).getHalfExtentsWithMargin();
+        const float inset = m_sweep.radius + m_sweep.clearance;
+        for (const Vec3& p : {m_sweep.from, m_sweep.to}) {
+            const btVector3 local = w.invXform(detail::toBt(p));
+            if (std::abs(float(local.x())) > float(half.x()) - inset ||
+                std::abs(float(local.z())) > float(half.z()) - inset)
+                return std::nullopt;
+        }
+        return float(w.getOrigin().y()) + float(half.y());
+    }
+
+private:
+    // Another upright capsule (another character, mostly) that stays out of
+    // the sweep's reach however the move goes.
+    bool clearCapsule(const ColliderEntry& e) const {
+        if (e.shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+        const auto& capsule = static_cast<const btCapsuleShape&>(*e.shape);
+        const btTransform& w = e.object.getWorldTransform();
+        if (capsule.getUpAxis() != 1 || std::abs(float(w.getBasis().getColumn(1).y()) - 1.0f) > 1e-6f) return false;
+        const Vec3 c = detail::fromBt(w.getOrigin());
+        const float half = float(capsule.getHalfHeight());
+        const float dv = std::max({0.0f, c.y - half - m_sweep.high, m_sweep.low - (c.y + half)});
+        const glm::vec2 a(m_sweep.from.x, m_sweep.from.z), b(m_sweep.to.x, m_sweep.to.z), q(c.x, c.z);
+        const glm::vec2 ab = b - a;
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 0 ? math::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        const glm::vec2 d = q - (a + ab * t);
+        const float reach = m_sweep.radius + float(capsule.getRadius()) + m_sweep.clearance;
+        return glm::dot(d, d) + dv * dv > reach * reach;
+    }
+
+    const PhysicsWorld::Impl::Exclude& m_exclude;
+    Sweep m_sweep;
+    const ColliderEntry* m_found = nullptr;
+    bool m_crowded = false;
+};
+
 }  // namespace
 
 void CharacterController::setHeight(float height) {
@@ -196,6 +272,36 @@ uint32_t CharacterController::Move(const Vec3& motion) {
     const float stepUp = sideways ? std::max(stepOffset - skin, 0.0f) : 0.0f;
     const float halfHeight = float(static_cast<const btCapsuleShape&>(*entry.shape).getHalfHeight() +
                                    static_cast<const btCapsuleShape&>(*entry.shape).getRadius());
+    const float fastDrop = stepUp + fall;
+    if (rise == 0 && fastDrop > 0) {
+        const btCapsuleShape& capsule = static_cast<const btCapsuleShape&>(*entry.shape);
+        const float radius = float(capsule.getRadius());
+        const float reach = radius + skin + kLookAhead + 0.05f;
+        const Vec3 to = start + horizontal;
+        const Vec3 lo = glm::min(start, to) - Vec3(reach, halfHeight + fastDrop + skin + kLookAhead + 0.05f, reach);
+        const Vec3 hi = glm::max(start, to) + Vec3(reach, halfHeight + stepUp + reach, reach);
+        PhysicsWorld::Impl::Exclude exclude = [&entry](const ColliderEntry& other) {
+            return &other == &entry || other.owner == entry.owner || other.sceneObject == entry.sceneObject;
+        };
+        const float straight = float(capsule.getHalfHeight());
+        const OpenFloor::Sweep sweep{
+            start, to, start.y - fall - straight, start.y + stepUp + straight, radius, skin + kLookAhead + 0.01f};
+        OpenFloor floor(exclude, sweep);
+        impl.broadphase.aabbTest(detail::toBt(lo), detail::toBt(hi), floor);
+        if (floor.open()) return finishMove(start, to - Vec3(0, fall, 0), offset, CollisionNone);
+        if (std::optional<float> top = floor.restingTop()) {
+            // What the down sweep from the stepped-up height would meet: the
+            // top, if within its reach, met a skin short.
+            const float gap = start.y - halfHeight - *top;
+            if (gap >= 0 && stepUp + gap >= skin) {
+                const bool lands = stepUp + gap <= fastDrop + skin + kLookAhead;
+                const float down = lands ? std::min(stepUp + gap - skin, fastDrop) : fastDrop;
+                return finishMove(start, to + Vec3(0, stepUp - down, 0), offset,
+                                  lands ? CollisionBelow : CollisionNone);
+            }
+        }
+    }
+
     Mover probe(impl, *this, entry, std::numeric_limits<float>::infinity());
     const Vec3 from = probe.depenetrate(start);
     // Where the feet may end up at most: anything higher is a wall or a ledge
@@ -242,8 +348,19 @@ uint32_t CharacterController::Move(const Vec3& motion) {
         }
     }
 
+    return finishMove(start, end, offset, flags);
+}
+
+uint32_t CharacterController::finishMove(const Vec3& start, const Vec3& end, const Vec3& offset, uint32_t flags) {
+    Transform& t = transform();
     t.setPosition(end - offset);
-    impl.sync(entry);
+    // The controller moved only itself: its shape and body are as the sync
+    // at the start of the move left them.
+    PhysicsWorld::Impl& impl = m_physics->impl();
+    if (m_entry->inBullet && !m_entry->shapeDirty && glm::abs(t.lossyScale()) == m_entry->shapeScale)
+        impl.followTransform(*m_entry);
+    else
+        impl.sync(*m_entry);
     m_flags = flags;
     const Time& clock = time();
     float dt = clock.inFixedStep() ? clock.fixedDeltaTime() : clock.deltaTime();

@@ -74,6 +74,8 @@ protected:
     bool upright() const override { return true; }
 
 private:
+    uint32_t finishMove(const Vec3& start, const Vec3& end, const Vec3& offset, uint32_t flags);
+
     float m_height = 2.0f;
     float m_radius = 0.5f;
     uint32_t m_flags = CollisionNone;

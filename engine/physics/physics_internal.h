@@ -132,6 +132,9 @@ struct PhysicsWorld::Impl {
     void add(Collider& collider);
     void remove(Collider& collider, bool deliverExits);
     void sync(detail::ColliderEntry& entry);
+    // After only the collider's place changed (its shape, scale and body as
+    // they were): moves it in Bullet and marks it in sync.
+    void followTransform(detail::ColliderEntry& entry);
     void rebuildShape(detail::ColliderEntry& entry, const Vec3& scale);
     void resolveBody(detail::ColliderEntry& entry);
     void placeInBullet(detail::ColliderEntry& entry, bool in);

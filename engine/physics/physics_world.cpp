@@ -208,12 +208,17 @@ void PhysicsWorld::Impl::sync(ColliderEntry& e) {
         placeInBullet(e, false);
     }
     if (e.inBullet) {
-        e.object.setWorldTransform(shapeTransform(c));
-        collisionWorld.updateSingleAabb(&e.object);
+        followTransform(e);
     } else {
         placeInBullet(e, true);
     }
     e.syncedVersion = t.version();
+}
+
+void PhysicsWorld::Impl::followTransform(ColliderEntry& e) {
+    e.object.setWorldTransform(shapeTransform(*e.collider));
+    collisionWorld.updateSingleAabb(&e.object);
+    e.syncedVersion = e.collider->transform().version();
 }
 
 void PhysicsWorld::Impl::bodiesChanged(SceneObject& object) {

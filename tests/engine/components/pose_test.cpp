@@ -164,6 +164,46 @@ TEST_F(CrossFadeTest, QuickSwitchesKeepFadingOutWhatShowsMost) {
     EXPECT_EQ(a.clipBlend().from, "Jump");
 }
 
+TEST_F(CrossFadeTest, AStateDrawsTheMotionOfThePostureSetWithoutLeavingTheState) {
+    engine::Animator& a = player<engine::Animator>([](engine::Animator& a) {
+        engine::AnimatorState run{"Run", 1.0f, true, {}};
+        run.motions = {{"IsCrawl", "Crawl", 2.0f, true}, {"IsJump", "Jump", 0.5f, false}};
+        a.states = {run};
+        a.crossFade = 0.2f;
+    });
+    frames(1, 0.5f);
+    EXPECT_EQ(a.clipBlend().clip, "Run");
+
+    a.SetBool("IsCrawl", true);
+    a.Play("Run");  // asked every frame, as a walker does
+    frames(1, 0.1f);
+    ClipBlend b = a.clipBlend();
+    EXPECT_EQ(a.currentState, "Run") << "the state machine does not see the posture";
+    EXPECT_NEAR(a.normalizedTime, 0.6f, 1e-5f);
+    EXPECT_EQ(b.clip, "Crawl");
+    EXPECT_EQ(b.from, "Run");
+    EXPECT_FLOAT_EQ(b.fraction, 0.0f) << "a new posture starts from its beginning";
+    frames(1, 0.5f);
+    b = a.clipBlend();
+    EXPECT_TRUE(b.from.empty());
+    EXPECT_NEAR(b.fraction, 0.25f, 1e-5f) << "timed by the motion's own length";
+
+    // The first motion listed wins; a motion that does not loop holds its end.
+    a.SetBool("IsJump", true);
+    frames(1, 0.1f);
+    EXPECT_EQ(a.clipBlend().clip, "Crawl");
+    a.SetBool("IsCrawl", false);
+    frames(1, 0.1f);
+    frames(1, 1.0f);
+    EXPECT_EQ(a.clipBlend().clip, "Jump");
+    EXPECT_FLOAT_EQ(a.clipBlend().fraction, 1.0f);
+
+    a.SetBool("IsJump", false);
+    frames(1, 0.1f);
+    EXPECT_EQ(a.clipBlend().clip, "Run");
+    EXPECT_EQ(a.clipBlend().from, "Jump");
+}
+
 TEST_F(CrossFadeTest, TheLegacyPlayerHoldsAStoppedClipAndFadesFromIt) {
     engine::Animation& anim = player<engine::Animation>([](engine::Animation& anim) {
         anim.clips = {{"Wave", 1.0f, engine::AnimationWrapMode::Once, {}, {}},

@@ -116,6 +116,42 @@ TEST_F(Controller, FallsOntoTheFloorAndIsGroundedOnlyThere) {
     EXPECT_NEAR(airborneFrames, 19, 1);  // 1.92 to fall at 0.1 a frame
 }
 
+// Moves over the floor's open top skip the sweeps; where they end and whether
+// they land must be what the sweeps give, including at the edges of that case.
+TEST_F(Controller, MovesOverOpenFloorLandAndHoverAsTheSweepsWould) {
+    struct Case {
+        const char* name;
+        Vec3 start;  // the walker's object
+        Vec3 perFrame;
+        int frames;
+        Vec3 end;
+        bool grounded;
+        bool withNeighbour = false;  // a second walker standing at (2, 0.08, 0)
+    };
+    const Case cases[] = {
+        {"resting, walking", Vec3(0, 0.08f, 0), Vec3(0.05f, 0, 0), 60, Vec3(3, 0.08f, 0), true},
+        {"hovering out of the down sweep's reach", Vec3(0, 0.6f, 0), Vec3(0.05f, 0, 0), 20, Vec3(1, 0.6f, 0), false},
+        {"just above, falling a little", Vec3(0, 0.12f, 0), Vec3(0.05f, -0.1f, 0), 1, Vec3(0.05f, 0.08f, 0), true},
+        {"off the floor's edge", Vec3(19, 0.08f, 0), Vec3(0.1f, -0.1f, 0), 30, Vec3(22, -2.0f, 0), false},
+        {"into another walker", Vec3(0, 0.08f, 0), Vec3(0.05f, 0, 0), 60, Vec3(2 - 1 - 0.08f, 0.08f, 0), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cc.transform().setPosition(c.start);
+        SceneObject* neighbour = nullptr;
+        if (c.withNeighbour) {
+            neighbour = &object("Neighbour", Vec3(2, 0.08f, 0));
+            neighbour->addComponent<CharacterController>().setCenter(Vec3(0, 1, 0));
+        }
+        steps(1);
+        walk(c.perFrame, c.frames);
+        EXPECT_NEAR(at().x, c.end.x, 0.03f);
+        EXPECT_NEAR(at().y, c.end.y, c.grounded ? 0.01f : 0.3f);
+        EXPECT_EQ(cc.isGrounded(), c.grounded);
+        if (neighbour) neighbour->transform().setPosition(Vec3(100, 0, 0));
+    }
+}
+
 TEST_F(Controller, ReshapingTakesEffectAtOnce) {
     steps(1);
     auto top = [&] {
