@@ -8,6 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libglm-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libbullet-dev libstb-dev libcpp-httplib-dev libcli11-dev
+  libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtinygltf-dev
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core
   libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0

@@ -5,9 +5,14 @@
 //   covert play [--scene NAME] [--dt S] [--offscreen --frames N --screenshot FILE] [--size WxH]
 //                              the window client, when built with it
 //
+// --dt and the folder and seed options are global: they go before or after
+// the subcommand. Numbers take the ranges scripts do (engine::RunLimits).
+//
+// A preference store that is healthy but cannot be written stops `run` and
+// `script` with exit code 2; `play` plays on with the progress read-only.
+//
 // Exit codes: 0 success, 1 a script's expectation failed, 2 a usage or
 // script error.
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -18,6 +23,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/automation/transcript.h"
+#include "run_options.h"
 #include "session.h"
 
 #ifdef COVERT_HAVE_CLIENT
@@ -58,9 +64,22 @@ std::unique_ptr<std::ofstream> openTranscript(const CommonOptions& o, covert::Se
     return out;
 }
 
+// Headless runs and scripts are how the game is tested, and they test what
+// it saves: with a store that cannot be written they would test something
+// else, so they stop. (The window plays on: a player's progress still reads.)
+bool storeWritable(const covert::Session& session) {
+    if (!session.prefs().readOnly()) return true;
+    std::fprintf(stderr,
+                 "covert: the preference store %s cannot be written; a headless run needs one that can (choose "
+                 "another data folder with --data-dir)\n",
+                 session.prefs().file().c_str());
+    return false;
+}
+
 int runHeadless(const CommonOptions& common, const std::string& scene, std::optional<int64_t> frames,
                 std::optional<double> seconds) {
     covert::Session session(sessionOptions(common));
+    if (!storeWritable(session)) return 2;
     std::unique_ptr<engine::Transcript> transcript;
     auto file = openTranscript(common, session, transcript);
     session.requestStart(scene);
@@ -70,7 +89,7 @@ int runHeadless(const CommonOptions& common, const std::string& scene, std::opti
     if (frames)
         n = *frames;
     else if (seconds)
-        n = int64_t(std::ceil(*seconds / common.dt - 1e-6));
+        n = engine::framesForSeconds(*seconds, common.dt);
     for (int64_t i = 0; i < n && !world.application().quitRequested(); ++i) world.step(float(common.dt));
     return 0;
 }
@@ -90,6 +109,7 @@ int runScript(const CommonOptions& common, const std::string& path) {
         return 2;
     }
     covert::Session session(sessionOptions(common));
+    if (!storeWritable(session)) return 2;
     std::unique_ptr<engine::Transcript> transcript;
     auto file = openTranscript(common, session, transcript);
     engine::ScriptRunner::Options options;
@@ -101,6 +121,15 @@ int runScript(const CommonOptions& common, const std::string& path) {
     engine::ScriptRunner runner(session.world(), session.commands(), options);
     std::filesystem::path dir = std::filesystem::path(path).parent_path();
     return runner.run(lines, dir.empty() ? std::filesystem::path(".") : dir);
+}
+
+// CLI11 shows only a subcommand's own options in its help; the global ones
+// work after the subcommand's name too, so its help lists them as well.
+std::string globalOptionsHelp(const CLI::App& app) {
+    std::vector<const CLI::Option*> options;
+    for (const CLI::Option* o : app.get_options())
+        if (o != app.get_help_ptr() && o != app.get_version_ptr()) options.push_back(o);
+    return CLI::Formatter().make_group("Global options (before or after the subcommand)", false, options);
 }
 
 }  // namespace
@@ -116,15 +145,20 @@ int main(int argc, char** argv) {
     app.add_option("--assets", common.assetDir, "Folder holding scenes and templates");
     app.add_option("--transcript", common.transcript, "Write a JSON line for every log line, scene load and event");
     app.add_option("--seed", common.seed, "Seed of the game's random source");
-    app.add_option("--dt", common.dt, "Frame step in seconds")->check(CLI::PositiveNumber);
+    using engine::RunLimits;
+    app.add_option("--dt", common.dt, "Frame step in seconds")
+        ->check(covert::inRange(RunLimits::kMinStep, RunLimits::kMaxStep));
 
     std::string scene;
     std::optional<int64_t> frames;
     std::optional<double> seconds;
     auto* run = app.add_subcommand("run", "Play headless from the start scene and print the log");
     run->add_option("--scene", scene, "Start in this scene instead");
-    auto* framesOpt = run->add_option("--frames", frames, "Frames to run")->check(CLI::NonNegativeNumber);
-    run->add_option("--seconds", seconds, "Seconds of play to run")->excludes(framesOpt)->check(CLI::NonNegativeNumber);
+    auto* framesOpt =
+        run->add_option("--frames", frames, "Frames to run")->check(covert::inRange(0, double(RunLimits::kMaxFrames)));
+    run->add_option("--seconds", seconds, "Seconds of play to run")
+        ->excludes(framesOpt)
+        ->check(covert::inRange(0, RunLimits::kMaxSeconds));
 
     std::string scriptPath;
     auto* script = app.add_subcommand("script", "Run an automation script");
@@ -136,6 +170,8 @@ int main(int argc, char** argv) {
     play->add_option("--scene", scene, "Start in this scene instead");
     covert::addClientOptions(*play, clientOptions);
 #endif
+
+    for (CLI::App* sub : app.get_subcommands({})) sub->footer([&app] { return globalOptionsHelp(app); });
 
     try {
         app.parse(argc, argv);

@@ -34,6 +34,7 @@ public:
     engine::Log& log() { return m_log; }
     const engine::ScriptCommands& commands() const { return m_commands; }
     const std::filesystem::path& dataDir() const { return m_dataDir; }
+    const engine::SqlitePreferenceStore& prefs() const { return *m_prefs; }
 
     // Asks for the game's start scene (loads at the end of the frame).
     void requestStart(const std::string& scene = {});
@@ -43,7 +44,7 @@ private:
     engine::TypeRegistry m_types;
     engine::ScriptCommands m_commands;
     std::filesystem::path m_dataDir;
-    std::unique_ptr<engine::PreferenceStore> m_prefs;
+    std::unique_ptr<engine::SqlitePreferenceStore> m_prefs;
     std::unique_ptr<engine::Assets> m_assets;
     std::unique_ptr<engine::World> m_world;
 };

@@ -137,6 +137,14 @@ void ScriptRunner::mark() {
     m_recordMark = records().size();
 }
 
+int64_t framesForSeconds(double seconds, double step) { return int64_t(std::ceil(seconds / step - 1e-6)); }
+
+std::string rangeText(double low, double high) {
+    char text[64];
+    std::snprintf(text, sizeof text, "from %.12g to %.12g", low, high);
+    return text;
+}
+
 void ScriptRunner::runFrames(int64_t n) {
     for (int64_t i = 0; i < n && !m_world.application().quitRequested(); ++i) m_world.step(m_dt);
 }
@@ -453,7 +461,7 @@ bool ScriptRunner::parseValue(const TypeDesc& type, const std::string& token, Js
         default:
             try {
                 out = Json::parse(token);
-            } catch (const Json::parse_error&) {
+            } catch (const Json::exception&) {  // also a number beyond double's range
                 return bad("valid JSON");
             }
             return true;
@@ -616,22 +624,24 @@ void registerCoreCommands(ScriptCommands& c) {
            }});
     c.add({"frames", "frames N", 1, 1, [](ScriptRunner& r, const Args& a) {
                int n;
-               if (!parseInt(a[0], n) || n < 0) return CommandResult::error("N must be a whole number");
+               if (!parseInt(a[0], n) || n < 0 || n > RunLimits::kMaxFrames)
+                   return CommandResult::error("N must be a whole number " +
+                                               rangeText(0, double(RunLimits::kMaxFrames)));
                r.runFrames(n);
                return CommandResult::ok();
            }});
     c.add({"seconds", "seconds S", 1, 1, [](ScriptRunner& r, const Args& a) {
                double s;
-               if (!parseDouble(a[0], s) || s < 0) return CommandResult::error("S must be a number of seconds");
-               // A hair under a whole frame still counts as that frame, so
-               // "seconds 1" at 1/60 s runs 60 frames, not 61.
-               r.runFrames(int64_t(std::ceil(s / double(r.dt()) - 1e-6)));
+               if (!parseDouble(a[0], s) || s < 0 || s > RunLimits::kMaxSeconds)
+                   return CommandResult::error("S must be a number of seconds " + rangeText(0, RunLimits::kMaxSeconds));
+               r.runFrames(framesForSeconds(s, r.dt()));
                return CommandResult::ok();
            }});
     c.add({"dt", "dt S", 1, 1, [](ScriptRunner& r, const Args& a) {
                double s;
-               if (!parseDouble(a[0], s) || s <= 0)
-                   return CommandResult::error("S must be a positive number of seconds");
+               if (!parseDouble(a[0], s) || s < RunLimits::kMinStep || s > RunLimits::kMaxStep)
+                   return CommandResult::error("S must be a step in seconds " +
+                                               rangeText(RunLimits::kMinStep, RunLimits::kMaxStep));
                r.setDt(float(s));
                return CommandResult::ok();
            }});
@@ -843,9 +853,11 @@ void registerCoreCommands(ScriptCommands& c) {
                    v = Json::parse(a[2]);
                } catch (const Json::parse_error&) {
                    v = a[2];  // a bare word is a string
+               } catch (const Json::exception&) {
+                   return CommandResult::error("\"" + a[2] + "\" is not a value JSON can hold");
                }
                std::string error;
-               if (!assets->setTemplateField(a[0], a[1], v, error)) return CommandResult::error(error);
+               if (!assets->setTemplateField(a[0], a[1], std::move(v), error)) return CommandResult::error(error);
                return CommandResult::ok();
            }});
     c.add({"log", "log TEXT", 1, 1, [](ScriptRunner& r, const Args& a) {

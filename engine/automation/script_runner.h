@@ -6,6 +6,7 @@
 // ScriptCommands (see registerCoreCommands for the shape of one).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -65,6 +66,26 @@ public:
 private:
     std::map<std::string, ScriptCommand, std::less<>> m_commands;
 };
+
+// How much play a script or a headless run may ask for, and the frame steps
+// it may use. Far beyond any real session, and tight enough that a frame
+// count always fits the integer that counts it (seconds / step is at most
+// 1e11 frames).
+struct RunLimits {
+    static constexpr int64_t kMaxFrames = 1'000'000'000;
+    static constexpr double kMaxSeconds = 10'000'000;  // about 115 days
+    static constexpr double kMinStep = 1e-4;
+    static constexpr double kMaxStep = 1;
+};
+
+// The frames that `seconds` of play take at `step`; both must be within
+// RunLimits. A hair under a whole frame still counts as that frame, so one
+// second at 1/60 s is 60 frames, not 61.
+int64_t framesForSeconds(double seconds, double step);
+
+// "from LOW to HIGH" for a usage message, in plain numbers ("0.0001", not
+// "1.000000e-04").
+std::string rangeText(double low, double high);
 
 // The commands every run has: scenes, frames, statics, prefs, clicks, calls,
 // fields, the log, input.

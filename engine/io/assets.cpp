@@ -42,17 +42,24 @@ bool Assets::exists(std::string_view relative) const {
 }
 
 bool Assets::readJson(const std::filesystem::path& file, nlohmann::json& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+    // Anything that goes wrong while reading a document is the document's
+    // fault, not the run's: it becomes a reason naming the file, whatever
+    // the library throws (a number beyond double's range is not a parse
+    // error to nlohmann, and a folder in place of a file fails only on read).
     try {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream buffer;
+        if (in) buffer << in.rdbuf();
+        if (!in || in.bad() || !buffer) {
+            error = file.string() + ": cannot be read";
+            return false;
+        }
         out = nlohmann::json::parse(buffer.str());
     } catch (const nlohmann::json::parse_error& e) {
         error = file.string() + ": not valid JSON: " + e.what();
+        return false;
+    } catch (const std::exception& e) {
+        error = file.string() + ": cannot be read as JSON: " + e.what();
         return false;
     }
     return true;
@@ -76,7 +83,7 @@ const nlohmann::json* Assets::templateDocument(std::string_view name, std::strin
     return &m_templates.emplace(std::string(name), std::move(doc)).first->second;
 }
 
-bool Assets::setTemplateField(std::string_view name, std::string_view componentField, const nlohmann::json& value,
+bool Assets::setTemplateField(std::string_view name, std::string_view componentField, nlohmann::json value,
                               std::string& error) {
     const nlohmann::json* doc = templateDocument(name, error);
     if (!doc) return false;
@@ -93,10 +100,17 @@ bool Assets::setTemplateField(std::string_view name, std::string_view componentF
         return false;
     }
     nlohmann::json& root = d["objects"][0];
-    if (root.contains("components") && root["components"].is_array()) {
+    // The template is checked only when it is built; until then any entry
+    // may have the wrong shape and must not throw here.
+    if (root.is_object() && root.contains("components") && root["components"].is_array()) {
         for (auto& c : root["components"]) {
-            if (c.value("type", "") == component) {
-                c["fields"][field] = value;
+            if (c.is_object() && c.contains("type") && c["type"] == component) {
+                nlohmann::json& fields = c["fields"];
+                if (!fields.is_null() && !fields.is_object()) {
+                    error = "template \"" + std::string(name) + "\": " + component + ".fields is not an object";
+                    return false;
+                }
+                fields[field] = std::move(value);
                 return true;
             }
         }

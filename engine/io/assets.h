@@ -32,7 +32,9 @@ public:
     const nlohmann::json* templateDocument(std::string_view name, std::string& error);
     // Sets `Component.field` (a field of the first component of that type on
     // the template's root object) to `value` for later instantiations.
-    bool setTemplateField(std::string_view name, std::string_view componentField, const nlohmann::json& value,
+    // `value` is moved in: copying a json value recurses once per level of
+    // nesting, which a hostile value can make deep enough to overflow.
+    bool setTemplateField(std::string_view name, std::string_view componentField, nlohmann::json value,
                           std::string& error);
 
     // Reads and parses a JSON file; false with a reason (naming the file).

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 #include "engine/io/assets.h"
 #include "engine/reflect/registry.h"
@@ -14,6 +15,11 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr int kMaxTemplateDepth = 16;
+// Objects are built by recursion, one stack frame per level. The bound keeps
+// a hostile or broken file from overflowing the stack (including through
+// templates, which count towards it at the level they are instanced) while
+// staying far beyond the few levels any real scene uses.
+constexpr int kMaxObjectDepth = 256;
 
 // Where a document's absolute paths start: the scene's list of roots, or a
 // template instance's root object (whose first path segment is the
@@ -109,8 +115,10 @@ public:
         m_errors.push_back(line + ": " + message);
     }
 
+    // `level` is the object's depth in the tree (1 for a root), `depth` the
+    // number of templates it is nested in.
     std::unique_ptr<SceneObject> buildObject(const Json& j, const Scope& scope, SceneObject* parent,
-                                             const std::string& parentPath, int depth) {
+                                             const std::string& parentPath, int level, int depth) {
         std::string where = parentPath + "/" +
                             (j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
                                                                                           : std::string("?"));
@@ -133,7 +141,7 @@ public:
                 return nullptr;
             }
             std::string name = j["template"].get<std::string>();
-            object = buildTemplate(name, scope, parent, parentPath, where, depth);
+            object = buildTemplate(name, scope, parent, parentPath, where, level, depth);
             if (!object) return nullptr;
         } else {
             if (!j.contains("name") || !j["name"].is_string()) {
@@ -156,9 +164,12 @@ public:
             const Json& list = j["children"];
             if (!list.is_array()) {
                 error(scope.file, where, "children", "expected an array");
+            } else if (!list.empty() && level >= kMaxObjectDepth) {
+                error(scope.file, where, "children",
+                      "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
             } else {
                 for (const Json& child : list) {
-                    auto built = buildObject(child, scope, object.get(), where, depth);
+                    auto built = buildObject(child, scope, object.get(), where, level + 1, depth);
                     if (built) adopt(*object, std::move(built));
                 }
             }
@@ -208,7 +219,8 @@ private:
     void adopt(SceneObject& parent, std::unique_ptr<SceneObject> child);
 
     std::unique_ptr<SceneObject> buildTemplate(const std::string& name, const Scope& scope, SceneObject* parent,
-                                               const std::string& parentPath, const std::string& where, int depth) {
+                                               const std::string& parentPath, const std::string& where, int level,
+                                               int depth) {
         if (depth >= kMaxTemplateDepth) {
             error(scope.file, where, "template", "templates nest too deep (a template that contains itself?)");
             return nullptr;
@@ -239,7 +251,7 @@ private:
         m_scopes.push_back(std::move(templateScope));
         // The root's own scope must know the root before its children and
         // fields resolve; buildObject links it first, fields resolve later.
-        auto object = buildObject(rootJson, *ts, parent, parentPath, depth + 1);
+        auto object = buildObject(rootJson, *ts, parent, parentPath, level, depth + 1);
         if (object) ts->root = object.get();
         return object;
     }
@@ -382,16 +394,23 @@ bool SceneLoader::build(const nlohmann::json& document, const std::string& file,
     for (auto& [key, value] : document.items())
         if (key != "objects" && key != "name") errors.push_back(file + ": unknown top-level key \"" + key + "\"");
 
-    Builder builder(m_world, m_types, m_assets, errors);
-    builder.m_rootFile = file;
-    Scope scope;
-    scope.file = file;
-    scope.roots = &roots;
-    for (const Json& j : document["objects"]) {
-        auto object = builder.buildObject(j, scope, nullptr, "", 0);
-        if (object) roots.push_back(std::move(object));
+    // Every value is checked before use, so nothing here should throw; if a
+    // check is ever missed, the file still fails to load with its name on
+    // the error instead of ending the run.
+    try {
+        Builder builder(m_world, m_types, m_assets, errors);
+        builder.m_rootFile = file;
+        Scope scope;
+        scope.file = file;
+        scope.roots = &roots;
+        for (const Json& j : document["objects"]) {
+            auto object = builder.buildObject(j, scope, nullptr, "", 1, 0);
+            if (object) roots.push_back(std::move(object));
+        }
+        builder.resolveFields();
+    } catch (const std::exception& e) {
+        errors.push_back(file + ": cannot be built: " + e.what());
     }
-    builder.resolveFields();
     if (errors.size() != before) {
         roots.clear();
         return false;

@@ -102,7 +102,12 @@ void AdsSdk::initialize(std::string appId, std::function<void(const Initializati
 }
 
 std::shared_ptr<BannerView> AdsSdk::createBanner(std::string unitId, AdSize size, AdPosition position) {
-    return std::make_shared<BannerView>(*this, std::move(unitId), size, position);
+    // The SDK keeps the banner alive (a pending load, queued events) through
+    // `banner`; the game gets a handle of its own, so the SDK learns when the
+    // game lets go: the handle's deleter runs. It only marks the banner,
+    // since the SDK may be gone by then.
+    auto banner = std::make_shared<BannerView>(*this, std::move(unitId), size, position);
+    return std::shared_ptr<BannerView>(banner.get(), [banner](BannerView*) { banner->m_released = true; });
 }
 std::shared_ptr<InterstitialAd> AdsSdk::createInterstitial(std::string unitId) {
     return std::make_shared<InterstitialAd>(*this, std::move(unitId));
@@ -266,10 +271,24 @@ void AdsSdk::click(Ad& ad) {
     }
 }
 
+void AdsSdk::removeReleasedBanners() {
+    std::erase_if(m_bannerStrips, [&](auto& strip) {
+        SceneObject* o = strip.first.get();
+        if (!o) return true;
+        std::shared_ptr<BannerView> banner = strip.second.lock();
+        if (banner && !banner->m_released) return false;
+        if (auto* c = o->getComponent<AdOverlay>()) c->m_ad.reset();
+        if (banner) banner->m_overlay.reset();
+        m_world.destroy(*o);
+        return true;
+    });
+}
+
 void AdsSdk::pump() {
     double now = m_world.time().unscaledTimePrecise();
     int64_t frame = m_world.time().frameCount();
     m_inPump = true;
+    removeReleasedBanners();
 
     // Answers in the order they fall due (ties: the order they were asked).
     std::vector<PendingLoad> due;
@@ -291,9 +310,12 @@ void AdsSdk::pump() {
             continue;
         }
         ad.m_state = AdState::Loaded;
-        if (auto* banner = dynamic_cast<BannerView*>(&ad)) {
+        if (auto* banner = dynamic_cast<BannerView*>(&ad); banner && !banner->m_released) {
             SceneObject* o = banner->m_overlay.get();
-            if (!o) o = &makeOverlay(ad);
+            if (!o) {
+                o = &makeOverlay(ad);
+                m_bannerStrips.emplace_back(o, std::static_pointer_cast<BannerView>(p.ad));
+            }
             o->setActive(banner->m_visible);
         }
         record("loaded", &ad);

@@ -20,6 +20,11 @@
 // no handler ever runs inside load() or show(). Events of one ad arrive in
 // the order they happened.
 //
+// A banner is on screen only while the game holds it: one the game lets go
+// of (every handle createBanner gave is gone, as when a newer banner replaces
+// it) still answers its load, but never shows, and its strip leaves the
+// screen by the next frame pump.
+//
 // A shown interstitial or rewarded video is an overlay: a persistent root
 // object with an AdOverlay component that a window client draws and whose
 // Close (and Watch, for a video) it calls. A rewarded video pays (the
@@ -213,6 +218,7 @@ private:
     AdSize m_size;
     AdPosition m_position;
     bool m_visible = true;
+    bool m_released = false;  // the game holds no handle of it any more
 };
 
 // Interstitials and rewarded videos: shown full screen once per load.
@@ -328,6 +334,8 @@ private:
     void record(const char* action, const Ad* ad, nlohmann::json extra = nlohmann::json::object());
     SceneObject& makeOverlay(Ad& ad);
     void removeOverlay(Ad& ad);
+    // Takes down the strips of banners the game has let go of.
+    void removeReleasedBanners();
 
     World& m_world;
     MainThreadQueue& m_queue;
@@ -337,6 +345,8 @@ private:
     uint64_t m_nextTicket = 1;
     std::vector<PendingLoad> m_pending;
     std::shared_ptr<FullScreenAd> m_shown;
+    // Banner strips on screen, with their banners, which the game may let go of.
+    std::vector<std::pair<Ref<SceneObject>, std::weak_ptr<BannerView>>> m_bannerStrips;
     bool m_inPump = false;
     double m_videoStart = 0;
     double m_videoElapsed = 0;

@@ -4,8 +4,11 @@
 // Bytes from a server are untrusted: the container is checked before any
 // pixel is decoded (a PNG's chunk lengths and checksums, a JPEG's segments up
 // to an end marker), and the size the header claims is refused past a limit
-// before anything is allocated for it. Any failure yields no texture and a
-// reason; nothing is half decoded.
+// before anything is allocated for it. The pixels are decoded by libpng and
+// libjpeg-turbo, which are made for hostile input; damaged pixel data is a
+// failure, even where the JPEG decoder would only warn and paint grey (a
+// PNG's harmless quirks, such as an odd colour profile, are let pass). Any
+// failure yields no texture and a reason; nothing is half decoded.
 #pragma once
 
 #include <cstddef>

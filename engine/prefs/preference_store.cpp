@@ -1,6 +1,9 @@
 #include "engine/prefs/preference_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -148,27 +151,26 @@ fs::path moveAside(const fs::path& file) {
 
         std::error_code ec;
         fs::rename(file, target, ec);
-        if (ec)
-            throw std::runtime_error("preferences: cannot move damaged " + file.string() + " aside: " + ec.message());
+        if (ec) throw std::runtime_error("renaming it: " + ec.message());
         for (const char* suffix : kCompanionSuffixes) {
             fs::path companion = withSuffix(file, suffix);
             if (!pathExists(companion)) continue;
             // A stale write-ahead log left in place would be replayed into the
             // fresh store, so failing to move one is as bad as failing above.
             fs::rename(companion, withSuffix(target, suffix), ec);
-            if (ec)
-                throw std::runtime_error("preferences: cannot move " + companion.string() + " aside: " + ec.message());
+            if (ec) throw std::runtime_error("renaming " + companion.string() + ": " + ec.message());
         }
         return target;
     }
-    throw std::runtime_error("preferences: no free name to move damaged " + file.string() + " aside");
+    throw std::runtime_error("no free name to move it to");
 }
 
 enum class OpenOutcome {
     Ok,
-    Unusable,  // damaged, not a database, wrong schema: move it aside
-    InUse,     // healthy as far as we know, but locked by someone else: keep it
-    Fatal,     // nothing a fresh file would fix (out of memory)
+    Unusable,     // damaged, not a database, wrong schema: move it aside
+    InUse,        // healthy as far as we know, but locked by someone else: keep it
+    CannotWrite,  // the file, its folder or its file system refuses writes: keep it
+    Fatal,        // nothing a fresh file would fix (out of memory)
 };
 
 struct OpenResult {
@@ -176,16 +178,53 @@ struct OpenResult {
     std::string reason;
 };
 
-OpenOutcome classify(int code) {
+OpenOutcome classify(int code, bool regularFile) {
     switch (code & 0xFF) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             return OpenOutcome::InUse;
         case SQLITE_NOMEM:
             return OpenOutcome::Fatal;
+        // A write-ahead log needs its -shm file beside the store; a folder or
+        // file system that refuses to make one shows up as these, and so does
+        // a file that refuses to be opened for writing. Only a regular file
+        // can be a store that is merely read-only (a folder in its place is
+        // simply not one).
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+            return regularFile ? OpenOutcome::CannotWrite : OpenOutcome::Unusable;
         default:
             return OpenOutcome::Unusable;
     }
+}
+
+// Says which of the usual reasons keeps `file` from being written, in words
+// a player can act on; `fallback` (SQLite's own words) when none applies.
+std::string whyNotWritable(const fs::path& file, const std::string& fallback) {
+    fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    struct statvfs volume {};
+    if (statvfs(folder.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0)
+        return "it is on a read-only file system";
+    if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return "the file is read-only";
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) return "its folder is read-only";
+    return fallback;
+}
+
+// SQLite reads "?", "#" and "%" in a URI file name as syntax.
+std::string uriFileName(const fs::path& file) {
+    std::string uri = "file:";
+    for (char c : file.string()) {
+        if (c == '?' || c == '#' || c == '%') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            uri += kHex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
 }
 
 }  // namespace
@@ -199,6 +238,8 @@ struct SqlitePreferenceStore::Impl {
     Log& log;
     sqlite3* db = nullptr;
     bool persistent = true;
+    bool regularFile = false;  // the store's path held a regular file when opened
+    bool readOnly = false;
     Statement get, set, remove, list;
 
     void close() {
@@ -214,7 +255,7 @@ struct SqlitePreferenceStore::Impl {
         std::string reason(during);
         reason += ": ";
         reason += db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-        return {classify(code), std::move(reason)};
+        return {classify(code, regularFile), std::move(reason)};
     }
 
     // Runs a statement that yields at most one row of interest and returns the
@@ -301,7 +342,52 @@ struct SqlitePreferenceStore::Impl {
         return result;
     }
 
+    // Opens a store that cannot be written for reading only and proves it is
+    // healthy, so the progress in it still counts. Ok with `readOnly` set;
+    // Unusable when it is damaged; anything else when it cannot be read.
+    OpenResult openReadOnly(const fs::path& file) {
+        OpenResult result = tryOpenReadOnly(file.string(), SQLITE_OPEN_READONLY);
+        // A store in WAL mode needs a -shm file to be read, which a read-only
+        // folder or file system cannot hold. Declared immutable, SQLite reads
+        // the main file alone; that is all there is to read when no write-ahead
+        // log with data lies beside it.
+        std::error_code ec;
+        fs::path wal = withSuffix(file, "-wal");
+        bool walHasData = pathExists(wal) && fs::file_size(wal, ec) != 0;
+        if (result.outcome == OpenOutcome::CannotWrite && !walHasData) {
+            close();
+            result = tryOpenReadOnly(uriFileName(file) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        }
+        if (result.outcome != OpenOutcome::Ok) close();
+        return result;
+    }
+
+    OpenResult tryOpenReadOnly(const std::string& name, int flags) {
+        int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) return failure(rc, "opening to read");
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        readOnly = true;
+        if (OpenResult health = checkHealth(); health.outcome != OpenOutcome::Ok) return health;
+        return prepareStatements();
+    }
+
+    // Damage is looked for before anything is written: switching the journal
+    // mode rewrites the header.
+    OpenResult checkHealth(bool* isNew = nullptr) {
+        std::string check;
+        if (int rc = queryText("PRAGMA quick_check", check); rc != SQLITE_OK) return failure(rc, "checking");
+        if (check != "ok") return {OpenOutcome::Unusable, "quick_check: " + check};
+        bool empty = false;
+        if (OpenResult schema = checkSchema(empty); schema.outcome != OpenOutcome::Ok) return schema;
+        // A read-only file with no table yet holds no progress to read.
+        if (empty && readOnly) return {OpenOutcome::CannotWrite, "it holds no preferences yet"};
+        if (isNew) *isNew = empty;
+        return {};
+    }
+
     OpenResult tryOpen(const std::string& name, const std::string& shownName) {
+        readOnly = false;
         int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return failure(rc, "opening");
         sqlite3_extended_result_codes(db, 1);
@@ -311,16 +397,12 @@ struct SqlitePreferenceStore::Impl {
         // both exactly as they were so they can be set aside intact.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         // SQLite quietly falls back to read-only when the file is not
-        // writable; a store that cannot keep a setting is of no use.
-        if (sqlite3_db_readonly(db, "main") == 1) return {OpenOutcome::Unusable, "it is read-only"};
+        // writable (file mode, read-only mount).
+        if (sqlite3_db_readonly(db, "main") == 1)
+            return {OpenOutcome::CannotWrite, "attempt to write a readonly database"};
 
-        // Look before touching anything: switching the journal mode rewrites
-        // the header.
-        std::string check;
-        if ((rc = queryText("PRAGMA quick_check", check)) != SQLITE_OK) return failure(rc, "checking");
-        if (check != "ok") return {OpenOutcome::Unusable, "quick_check: " + check};
         bool isNew = false;
-        if (OpenResult schema = checkSchema(isNew); schema.outcome != OpenOutcome::Ok) return schema;
+        if (OpenResult health = checkHealth(&isNew); health.outcome != OpenOutcome::Ok) return health;
 
         std::string mode;
         if ((rc = queryText("PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return failure(rc, "switching to WAL");
@@ -364,6 +446,16 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, Log& log)
     std::error_code ec;
     if (m_file.has_parent_path()) fs::create_directories(m_file.parent_path(), ec);
     if (ec) throw std::runtime_error("preferences: cannot create the folder for " + shown + ": " + ec.message());
+    m_impl->regularFile = fs::is_regular_file(m_file, ec);
+
+    // This run's settings live in memory only; the file is left as it is.
+    auto keepInMemory = [&](const std::string& why) {
+        log.error("preferences: " + shown + " " + why + "; settings changed in this run will not be saved");
+        m_impl->persistent = false;
+        OpenResult memory = m_impl->open(":memory:", shown);
+        if (memory.outcome != OpenOutcome::Ok)
+            throw std::runtime_error("preferences: cannot make an in-memory store: " + memory.reason);
+    };
 
     OpenResult first = m_impl->open(shown, shown);
     switch (first.outcome) {
@@ -371,17 +463,27 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, Log& log)
             return;
         case OpenOutcome::Fatal:
             throw std::runtime_error("preferences: cannot open " + shown + ": " + first.reason);
-        case OpenOutcome::InUse: {
+        case OpenOutcome::InUse:
             // Moving a file another process is writing would split its data
-            // between two files; leave it alone and keep this run's settings in
-            // memory instead.
-            log.error("preferences: " + shown + " is in use by another process (" + first.reason +
-                      "); settings changed in this run will not be saved");
-            m_impl->persistent = false;
-            OpenResult memory = m_impl->open(":memory:", shown);
-            if (memory.outcome != OpenOutcome::Ok)
-                throw std::runtime_error("preferences: cannot make an in-memory store: " + memory.reason);
+            // between two files; leave it alone.
+            keepInMemory("is in use by another process (" + first.reason + ")");
             return;
+        case OpenOutcome::CannotWrite: {
+            // A store that cannot be written still holds the player's
+            // progress; it is not damaged, so it stays where it is and is read.
+            std::string why = whyNotWritable(m_file, first.reason);
+            OpenResult readable = m_impl->openReadOnly(m_file);
+            if (readable.outcome == OpenOutcome::Ok) {
+                log.error("preferences: " + shown + " cannot be written (" + why +
+                          "); the progress in it is read as stored, and changes in this run will not be saved");
+                return;
+            }
+            if (readable.outcome != OpenOutcome::Unusable) {
+                keepInMemory("cannot be written (" + why + "): " + readable.reason);
+                return;
+            }
+            first = readable;
+            break;
         }
         case OpenOutcome::Unusable:
             break;
@@ -389,15 +491,24 @@ SqlitePreferenceStore::SqlitePreferenceStore(fs::path file, Log& log)
 
     // Nothing there to set aside means the folder itself refuses a new file.
     if (!pathExists(m_file)) throw std::runtime_error("preferences: cannot create " + shown + ": " + first.reason);
-    fs::path movedTo = moveAside(m_file);
+    fs::path movedTo;
+    try {
+        movedTo = moveAside(m_file);
+    } catch (const std::runtime_error& e) {
+        keepInMemory("cannot be used (" + first.reason + ") and cannot be moved aside (" + e.what() + ")");
+        return;
+    }
     log.error("preferences: " + shown + " cannot be used (" + first.reason + "); moved it to " + movedTo.string() +
               " and started a fresh store");
+    m_impl->regularFile = false;
     OpenResult fresh = m_impl->open(shown, shown);
     if (fresh.outcome != OpenOutcome::Ok)
         throw std::runtime_error("preferences: cannot create a fresh " + shown + ": " + fresh.reason);
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;
+
+bool SqlitePreferenceStore::readOnly() const { return m_impl->readOnly; }
 
 int SqlitePreferenceStore::getInt(std::string_view key, int fallback) const {
     return m_impl->read(key, m_file).value_or(fallback);

@@ -5,9 +5,14 @@
 // - setInt is durable when it returns: a crash or SIGKILL right after it loses
 //   nothing that was written.
 // - Any UTF-8 key works; keys are bound as parameters, never spliced into SQL.
-// - Opening never fails the game: a store that cannot be opened or is damaged
-//   is moved aside (kept for inspection), the error is logged, and a fresh
-//   store takes its place.
+// - Opening never fails the game: a store that is damaged (it does not open as
+//   a database, fails its integrity check or has the wrong tables) is moved
+//   aside (kept for inspection), the error is logged, and a fresh store takes
+//   its place.
+// - A healthy store that cannot be written (file mode, read-only folder or
+//   file system) is not damaged: it is left untouched, the error says what is
+//   wrong, reads give the stored values and every write fails with a logged
+//   error.
 // - Nothing fails loudly at run time either: a read or write that fails (disk
 //   full, I/O error) is logged with its key; a failed read yields the fallback
 //   (hasKey false, all() empty).
@@ -73,7 +78,11 @@ public:
     //   logged read or write failures and is set aside on the next open.
     // - A file that another process keeps locked (past a one-second wait) is
     //   left alone: the error is logged and this run's settings live in memory
-    //   only, so they are not saved.
+    //   only, so they are not saved. So is a damaged file that cannot be moved
+    //   aside, and a read-only file that cannot be read either.
+    // - A healthy file that cannot be written is opened for reading only (see
+    //   the contract); readOnly() tells, so a front end can refuse to run.
+    //   Read-only, the file is assumed not to change under the store.
     SqlitePreferenceStore(std::filesystem::path file, Log& log);
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
@@ -87,6 +96,8 @@ public:
     std::vector<std::pair<std::string, int>> all() const override;
 
     const std::filesystem::path& file() const { return m_file; }
+    // True when the file was found healthy but cannot be written.
+    bool readOnly() const;
 
 private:
     struct Impl;

@@ -125,15 +125,33 @@ void mismatch(std::vector<ValueError>& errors, const std::string& path, const Ty
     errors.push_back({path, std::string("expected ") + desc.name + ", found " + jsonKind(v)});
 }
 
-bool readFloats(const Json& v, float* out, size_t minCount, size_t maxCount) {
-    if (!v.is_array() || v.size() < minCount || v.size() > maxCount) return false;
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) return false;
-        double d = v[i].get<double>();
-        if (!std::isfinite(d)) return false;
-        out[i] = float(d);
+// What a value holds is what it stores: a double such as 1e300 is finite
+// but becomes infinity as a float, and an infinite position or mass poisons
+// the physics and the renderer. So the range is that of float, checked
+// before narrowing (narrowing a value beyond it is undefined).
+bool narrowToFloat(const Json& v, float& out, const std::string& path, std::vector<ValueError>& errors) {
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) {
+        errors.push_back({path, v.dump() + " is beyond the range of a float"});
+        return false;
     }
+    out = float(d);
     return true;
+}
+
+// False when `v` is not an array of minCount..maxCount numbers that all fit a
+// float; the reason is in `errors`.
+bool readFloats(const Json& v, float* out, size_t minCount, size_t maxCount, const TypeDesc& desc,
+                const std::string& path, std::vector<ValueError>& errors) {
+    bool shaped = v.is_array() && v.size() >= minCount && v.size() <= maxCount;
+    for (size_t i = 0; shaped && i < v.size(); ++i) shaped = v[i].is_number();
+    if (!shaped) {
+        mismatch(errors, path, desc, v);
+        return false;
+    }
+    bool ok = true;
+    for (size_t i = 0; i < v.size(); ++i) ok = narrowToFloat(v[i], out[i], join(path, std::to_string(i)), errors) && ok;
+    return ok;
 }
 
 bool parseHexColor(const std::string& s, Color& out) {
@@ -296,8 +314,8 @@ void writeValue(const TypeDesc& desc, void* address, const Json& v, ValueContext
             return;
         }
         case ValueKind::Float:
-            if (!v.is_number() || !std::isfinite(v.get<double>())) return mismatch(errors, path, desc, v);
-            *static_cast<float*>(address) = v.get<float>();
+            if (!v.is_number()) return mismatch(errors, path, desc, v);
+            narrowToFloat(v, *static_cast<float*>(address), path, errors);
             return;
         case ValueKind::String:
             if (!v.is_string()) return mismatch(errors, path, desc, v);
@@ -305,27 +323,29 @@ void writeValue(const TypeDesc& desc, void* address, const Json& v, ValueContext
             return;
         case ValueKind::Vec2: {
             float f[2];
-            if (!readFloats(v, f, 2, 2)) return mismatch(errors, path, desc, v);
+            if (!readFloats(v, f, 2, 2, desc, path, errors)) return;
             *static_cast<Vec2*>(address) = {f[0], f[1]};
             return;
         }
         case ValueKind::Vec3: {
             float f[3];
-            if (!readFloats(v, f, 3, 3)) return mismatch(errors, path, desc, v);
+            if (!readFloats(v, f, 3, 3, desc, path, errors)) return;
             *static_cast<Vec3*>(address) = {f[0], f[1], f[2]};
             return;
         }
         case ValueKind::Vec4: {
             float f[4];
-            if (!readFloats(v, f, 4, 4)) return mismatch(errors, path, desc, v);
+            if (!readFloats(v, f, 4, 4, desc, path, errors)) return;
             *static_cast<Vec4*>(address) = {f[0], f[1], f[2], f[3]};
             return;
         }
         case ValueKind::Quat: {
             float f[4] = {0, 0, 0, 1};
-            if (!readFloats(v, f, 3, 4)) return mismatch(errors, path, desc, v);
-            *static_cast<Quat*>(address) =
-                v.size() == 3 ? math::fromEuler({f[0], f[1], f[2]}) : glm::normalize(Quat(f[3], f[0], f[1], f[2]));
+            if (!readFloats(v, f, 3, 4, desc, path, errors)) return;
+            // Normalised in double: squaring large float components would
+            // overflow to a zero (not a unit) quaternion.
+            *static_cast<Quat*>(address) = v.size() == 3 ? math::fromEuler({f[0], f[1], f[2]})
+                                                         : Quat(glm::normalize(glm::dquat(f[3], f[0], f[1], f[2])));
             return;
         }
         case ValueKind::Color: {
@@ -335,7 +355,7 @@ void writeValue(const TypeDesc& desc, void* address, const Json& v, ValueContext
                 if (!parseHexColor(v.get<std::string>(), c))
                     return errors.push_back({path, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\""});
             } else {
-                if (!readFloats(v, f, 3, 4)) return mismatch(errors, path, desc, v);
+                if (!readFloats(v, f, 3, 4, desc, path, errors)) return;
                 c = {f[0], f[1], f[2], f[3]};
             }
             *static_cast<Color*>(address) = c;

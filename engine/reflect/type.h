@@ -119,8 +119,10 @@ struct TypeDesc {
 };
 
 // Writes `value` into the value at `address` described by `desc`. Problems
-// are appended to `errors` with their field paths (prefixed by `path`); a
-// value with an error is left as it was.
+// are appended to `errors` with their field paths (prefixed by `path`). A
+// plain value with an error is left as it was; a record or array takes the
+// fields and entries that fit, so a caller that must not keep half a value
+// discards it on any error (the scene loader drops the whole scene).
 void writeValue(const TypeDesc& desc, void* address, const Json& value, ValueContext& context, const std::string& path,
                 std::vector<ValueError>& errors);
 

@@ -14,6 +14,7 @@
 #include "client/sdl_audio.h"
 #include "client/window.h"
 #include "engine/components/audio_listener.h"
+#include "run_options.h"
 #include "session.h"
 
 namespace covert {
@@ -61,7 +62,7 @@ struct Unhook {
 void addClientOptions(CLI::App& play, ClientOptions& o) {
     play.add_flag("--offscreen", o.offscreen, "Draw without a display (EGL's surfaceless platform)");
     play.add_option("--frames", o.frames, "Frames to play, then stop (offscreen default: 600)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(inRange(0, double(engine::RunLimits::kMaxFrames)));
     play.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
     play.add_option_function<std::string>(
             "--size", [&o](const std::string& text) { parseSize(text, o.width, o.height); },

@@ -1,5 +1,7 @@
 #include "game/services/ads/ads_mediator.h"
 
+#include <cmath>
+
 #include "engine/components/animator.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
@@ -359,7 +361,10 @@ void Ads_Mediator::HandleRewardedAdFailedToShow(const std::string& message) {
 }
 
 void Ads_Mediator::HandleUserEarnedReward(double amount, const std::string& type) {
-    std::string shown = engine::Json(amount).dump();
+    // As a player reads an amount: "10 coins", not "10.0 coins"; a fraction
+    // keeps its shortest exact form.
+    bool whole = std::isfinite(amount) && amount == std::trunc(amount) && std::fabs(amount) < 1e15;
+    std::string shown = whole ? std::to_string(int64_t(amount)) : engine::Json(amount).dump();
     log().info("HandleRewardedAdRewarded event received for " + shown + " " + type);
     engine::PreferenceStore& store = prefs();
     store.setInt(StaticVariables::Cash, store.getInt(StaticVariables::Cash) + cash_rewardValue);

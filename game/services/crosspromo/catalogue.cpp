@@ -102,6 +102,13 @@ bool digitsOnly(std::string_view s) {
 
 Parsed parse(std::string_view document, std::span<const std::string_view> members) {
     Parsed result;
+    // The parser takes a NUL for the end of its input and would accept
+    // whatever follows one; JSON allows the byte nowhere, so the whole body
+    // is judged.
+    if (size_t nul = document.find('\0'); nul != std::string_view::npos) {
+        result.error = "not JSON (at byte " + std::to_string(nul) + "): a NUL byte";
+        return result;
+    }
     DepthCheck check;
     if (!Json::sax_parse(document.begin(), document.end(), &check)) {
         result.error = check.error.empty() ? "not JSON" : check.error;

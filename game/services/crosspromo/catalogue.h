@@ -3,7 +3,8 @@
 // and HouseAdData's) go through here, so a document from a server is checked
 // the same way whichever panel asked for it.
 //
-// A document is refused whole (no entry comes of it) when it is not JSON, is
+// A document is refused whole (no entry comes of it) when it is not JSON (the
+// whole body is the document: bytes after a NUL are not ignored), is
 // nested deeper than a catalogue ever is, is not an array, holds more entries
 // than a catalogue ever does, or has an element that is not an object, lacks
 // one of the members asked for, or holds one that is not a string or a

@@ -40,6 +40,10 @@ void HouseAdData::start() { startRoutine(DownloadCatalogue(), "HouseAdData.Downl
 
 engine::Routine HouseAdData::DownloadCatalogue() {
     currentAd = prefs().getInt(kCounterKey, 0);
+    if (Catalogue_Host.empty()) {
+        log().info("House ad panel is off: no catalogue server is configured (HouseAdData.Catalogue_Host)");
+        co_return;
+    }
     co_await catalogue::download(*this, Catalogue_Host + kCataloguePath,
                                  [this](std::string text) { Processjson(std::move(text)); });
 }

@@ -137,6 +137,14 @@ void HouseAdServerData::start() {
 engine::Routine HouseAdServerData::DownloadCatalogue() {
     currentAd = prefs().getInt(kCounterKey, 0);
     const std::string& link = Catalogue_Link.empty() ? AND_Ad_Json_link : Catalogue_Link;
+    // A game without cross-promotion is a configuration, not a failed
+    // download: said once, and nothing is asked of the network.
+    if (link.empty()) {
+        log().info(
+            "Cross-promotion is off: no catalogue link is configured (the HouseAdServerData template's "
+            "AND_Ad_Json_link)");
+        co_return;
+    }
     co_await catalogue::download(*this, link, [this](std::string text) { Processjson(std::move(text)); });
 }
 

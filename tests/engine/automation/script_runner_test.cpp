@@ -181,8 +181,12 @@ TEST_F(Scripts, FailuresSayWhereAndWhatWasFound) {
          "script line 1: expectation failed: expect-log nothing: no matching line since the mark"},
         {"bogus 1\n", 2, "script line 1: unknown command \"bogus\""},
         {"frames\n", 2, "script line 1: usage: frames N"},
+        {"frames 2000000000\n", 2, "script line 1: frames 2000000000: N must be a whole number from 0 to 1000000000"},
+        {"seconds 1e300\n", 2, "script line 1: seconds 1e300: S must be a number of seconds from 0 to 10000000"},
+        {"dt 1e-50\n", 2, "script line 1: dt 1e-50: S must be a step in seconds from 0.0001 to 1"},
         {"set A Panel.nope 1\n", 2, "script line 1: set A Panel.nope 1: Panel has no field \"nope\""},
         {"set A Panel.presses many\n", 2, "script line 1: set A Panel.presses many: \"many\" is not an integer"},
+        {"set A Panel.slots [1e999]\n", 2, "script line 1: set A Panel.slots [1e999]: \"[1e999]\" is not valid JSON"},
         {"call Nobody Panel.Press\n", 2, "script line 1: call Nobody Panel.Press: no object Nobody"},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 
 #include "engine/scene/scene_event.h"
 #include "support/world_fixture.h"
@@ -141,6 +143,20 @@ TEST_F(SceneLoading, BadDataNamesFileObjectAndFieldAndLoadsNothing) {
         {"event with wrong argument",
          [](json& d) { d["objects"][0]["components"][0]["fields"]["onFire"][0]["arg"] = true; },
          "/Root: Holder.onFire.0.arg: Add takes an integer"},
+        {"number that becomes infinite as a float",
+         [](json& d) {
+             d["objects"][0]["position"] = {1, 1e300, 0};
+         },
+         "/Root: position.1: 1e+300 is beyond the range of a float"},
+        {"float field beyond a float",
+         [](json& d) { d["objects"][0]["components"][0]["fields"]["levels"][1]["time"] = -1e39; },
+         "/Root: Holder.levels.1.time: -1e+39 is beyond the range of a float"},
+        {"body placed beyond a float",
+         [](json& d) {
+             d["objects"][1]["components"].push_back({{"type", "Rigidbody"}});
+             d["objects"][1]["position"] = {3.5e38, 0, 0};
+         },
+         "/Counter: position.0: 3.5e+38 is beyond the range of a float"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,6 +238,133 @@ TEST_F(SceneLoading, MissingTemplateIsAnErrorTheCallerCanHandle) {
     EXPECT_FALSE(r);
     EXPECT_NE(r.error.find("not found"), std::string::npos);
     EXPECT_FALSE(world->instantiateTemplate("../scenes/Test"));
+}
+
+TEST_F(SceneLoading, AnUnreadableDocumentDuringPlayIsALoadErrorNamingTheFile) {
+    struct Case {
+        const char* what;
+        std::string scene;
+        std::string templateText;  // resources/Part.json, when given
+        std::string file;          // relative to the asset folder
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a number beyond double's range", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", "",
+         "scenes/Next.json", ": cannot be read as JSON: "},
+        {"a negative one", R"({"objects": [{"name": "A", "position": [-1e999, 0, 0]}]})", "", "scenes/Next.json",
+         ": cannot be read as JSON: "},
+        {"one in a template", R"({"objects": [{"template": "Part", "name": "P"}]})",
+         R"({"objects": [{"name": "Part", "layer": 1e999}]})", "resources/Part.json", ": cannot be read as JSON: "},
+        {"a cut-off document", R"({"objects": [{"name": "A")", "", "scenes/Next.json", ": not valid JSON: "},
+        {"a folder where the scene should be", "", "", "scenes/Next.json", ": cannot be read"},
+    };
+    struct Loader : engine::Behaviour {
+        void update() override { world().loadScene("Next"); }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        std::filesystem::remove_all(root / "scenes" / "Next.json");
+        if (c.scene.empty())
+            std::filesystem::create_directories(root / "scenes" / "Next.json");
+        else
+            std::ofstream(root / "scenes" / "Next.json") << c.scene;
+        if (!c.templateText.empty()) std::ofstream(root / "resources" / "Part.json") << c.templateText;
+        ASSERT_TRUE(load(goodScene()));
+        world->find("Counter")->addComponent<Loader>();
+        EXPECT_NO_THROW(world->step(1.0f / 60.0f));
+        EXPECT_EQ(world->activeSceneName(), "Test");
+        EXPECT_NE(world->find("Root"), nullptr);
+        EXPECT_TRUE(loggedContaining((root / c.file).string() + c.message))
+            << "log was: " << (log.entries().empty() ? "" : log.entries().back().text);
+    }
+}
+
+TEST_F(SceneLoading, ChangingAFieldOfAMisshapenTemplateIsAnError) {
+    // Templates are checked when built, so a change made before that meets
+    // entries of any shape.
+    write("resources/Odd.json", json::parse(R"({"objects": [{"name": "Odd", "components": [
+        3, {"type": 7}, {"type": "Counter", "fields": 5}]}]})"));
+    std::string error;
+    EXPECT_FALSE(assets->setTemplateField("Odd", "Counter.count", 2, error));
+    EXPECT_EQ(error, "template \"Odd\": Counter.fields is not an object");
+}
+
+// Text of objects named `name` nested `levels` deep through `children`,
+// written out directly: building it as a json value and dumping it would
+// itself recurse once per level.
+std::string nestedObjects(int levels, const std::string& name, const std::string& innermost = "") {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name": ")" + name + R"(", "children": [)";
+    text += innermost;
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+}
+
+std::string repeatedPath(int levels, const std::string& name) {
+    std::string path;
+    for (int i = 0; i < levels; ++i) path += "/" + name;
+    return path;
+}
+
+TEST_F(SceneLoading, DeepNestingIsAnErrorNotAStackOverflow) {
+    struct Case {
+        const char* what;
+        std::string scene;
+        std::map<std::string, std::string> templates;
+        std::string file;  // relative to the asset folder
+        std::string message;
+    };
+    const std::string deepTemplate = R"({"objects": [)" + nestedObjects(200, "T") + "]}";
+    const Case cases[] = {
+        {"children nested far beyond any real scene",
+         R"({"objects": [)" + nestedObjects(100000, "N") + "]}",
+         {},
+         "scenes/Deep.json",
+         repeatedPath(256, "N") + ": children: objects nest deeper than 256 levels"},
+        {"a template nested deep",
+         R"({"objects": [{"name": "Root", "children": [{"template": "Deep", "name": "D"}]}]})",
+         {{"Deep", R"({"objects": [)" + nestedObjects(100000, "T") + "]}"}},
+         "resources/Deep.json",
+         "/Root" + repeatedPath(255, "T") + ": children: objects nest deeper than 256 levels"},
+        {"templates that are each shallow enough but not together",
+         R"({"objects": [)" + nestedObjects(100, "N", R"({"template": "Deep", "name": "D"})") + "]}",
+         {{"Deep", deepTemplate}},
+         "resources/Deep.json",
+         repeatedPath(100, "N") + repeatedPath(156, "T") + ": children: objects nest deeper than 256 levels"},
+        {"a document of nothing but open arrays", std::string(100000, '['), {}, "scenes/Deep.json", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        ASSERT_TRUE(load(goodScene()));
+        for (const auto& [name, text] : c.templates) std::ofstream(root / "resources" / (name + ".json")) << text;
+        std::ofstream(root / "scenes" / "Deep.json") << c.scene;
+        world->loadScene("Deep");
+        EXPECT_FALSE(world->applyPendingLoad());
+        EXPECT_EQ(world->activeSceneName(), "Test") << "a scene that cannot be built leaves the current one";
+        EXPECT_TRUE(loggedContaining((root / c.file).string() + ": " + c.message))
+            << "log was: " << (log.entries().empty() ? "" : log.entries()[0].text.substr(0, 400));
+    }
+}
+
+TEST_F(SceneLoading, ADeeplyNestedValueSetOnATemplateIsAnErrorWhenBuilt) {
+    write("resources/Box.json", json::parse(R"({"objects": [{"name": "Box", "components": [{"type": "Counter"}]}]})"));
+    std::string error;
+    ASSERT_TRUE(assets->setTemplateField("Box", "Counter.count",
+                                         json::parse(std::string(100000, '[') + std::string(100000, ']')), error))
+        << error;
+    EXPECT_FALSE(world->instantiateTemplate("Box"));
+    EXPECT_TRUE(
+        logged((root / "resources" / "Box.json").string() + ": /Box: Counter.count: expected int, found an array"))
+        << (log.entries().empty() ? "" : log.entries()[0].text);
+}
+
+TEST_F(SceneLoading, TheDeepestAllowedTreeLoads) {
+    std::ofstream(root / "scenes" / "Deep.json") << R"({"objects": [)" + nestedObjects(256, "N") + "]}";
+    world->loadScene("Deep");
+    ASSERT_TRUE(world->applyPendingLoad());
+    EXPECT_NE(world->find(repeatedPath(256, "N").substr(1)), nullptr);
 }
 
 }  // namespace

@@ -298,6 +298,44 @@ TEST_F(AdsSdkTest, ABannerShowsWhenLoadedAndHidesOnRequest) {
     EXPECT_EQ(world->findObjectOfType<engine::AdOverlay>(true), nullptr);
 }
 
+TEST_F(AdsSdkTest, ABannerTheGameLetsGoOfLeavesNoStripOnScreen) {
+    struct Case {
+        const char* name;
+        double lettingGoAfter;  // seconds after the first load was asked for
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        // Asked for again before the first answered: the first still
+        // answers, and only the second shows.
+        {"replaced while loading", 0.0, {"first:loaded", "second:loaded"}},
+        {"replaced once on screen", 0.2, {"first:loaded", "second:loaded"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        auto first = sdk().createBanner(engine::test_ads::kBannerAndroid);
+        watch(*first, "first");
+        first->load();
+        seconds(c.lettingGoAfter);
+        auto second = sdk().createBanner(engine::test_ads::kBannerAndroid);
+        watch(*second, "second");
+        second->load();
+        first = second;
+        for (int frame = 0; frame < 12; ++frame) {
+            step();
+            EXPECT_LE(world->findObjectsOfType<engine::AdOverlay>(true).size(), 1u) << "frame " << frame;
+        }
+        EXPECT_EQ(events, c.events);
+        std::vector<engine::AdOverlay*> strips = world->findObjectsOfType<engine::AdOverlay>(true);
+        ASSERT_EQ(strips.size(), 1u);
+        second->hide();
+        EXPECT_FALSE(strips[0]->object().activeSelf()) << "the one strip is the banner the game holds";
+        second->destroy();
+        step();
+        EXPECT_EQ(world->findObjectOfType<engine::AdOverlay>(true), nullptr);
+    }
+}
+
 TEST_F(AdsSdkTest, InitialisationAnswersInTheFrameLoopWithTheConfigurationRecorded) {
     sdk().setRequestConfiguration({engine::ChildDirectedTreatment::True, engine::MaxAdContentRating::G});
     bool done = false;

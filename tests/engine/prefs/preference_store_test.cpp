@@ -1,8 +1,11 @@
 #include "engine/prefs/preference_store.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <random>
@@ -460,6 +464,154 @@ TEST_F(SqlitePreferenceStoreTest, EveryReturnedWriteSurvivesSigkill) {
     EXPECT_EQ(lost, std::vector<int>{}) << "of " << reported << " reported writes";
     EXPECT_EQ(log.errors(), std::vector<std::string>{});
     EXPECT_EQ(damagedFilesIn(file.parent_path()), std::vector<fs::path>{});
+}
+
+// How a child process is kept from writing a folder. Root passes over file
+// modes, and tests often run as root, so the child gives that up first.
+enum class Restriction { AsUnprivilegedUser, ReadOnlyMount };
+
+constexpr uid_t kNobody = 65534;
+
+// Sets up the calling (child) process; empty on success, else why not.
+std::string restrict(Restriction how, const fs::path& folder) {
+    if (how == Restriction::ReadOnlyMount) {
+        // A mount namespace of its own, so nothing outside the child sees it.
+        if (unshare(CLONE_NEWNS) != 0) return "cannot make a mount namespace";
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "cannot make mounts private";
+        if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return "cannot mount the folder read-only";
+        return {};
+    }
+    if (geteuid() != 0) return {};
+    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+        setresuid(kNobody, kNobody, kNobody) != 0)
+        return "cannot become an unprivileged user";
+    return {};
+}
+
+// Runs `body` in a child process restricted as `how` says and returns its
+// report, or "skip: WHY" when the machine does not allow the restriction.
+std::string inRestrictedChild(Restriction how, const fs::path& folder, const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    pid_t child = fork();
+    if (child < 0) return "fork failed";
+    if (child == 0) {
+        close(fds[0]);
+        std::string report;
+        try {
+            std::string refused = restrict(how, folder);
+            report = refused.empty() ? body() : "skip: " + refused;
+        } catch (const std::exception& e) {
+            report = std::string("threw: ") + e.what();
+        }
+        for (size_t done = 0; done < report.size();) {
+            ssize_t n = write(fds[1], report.data() + done, report.size() - done);
+            if (n <= 0) _exit(2);
+            done += size_t(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string report;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) report.append(buffer, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return report;
+}
+
+TEST_F(SqlitePreferenceStoreTest, AHealthyStoreThatCannotBeWrittenKeepsTheProgressReadable) {
+    struct Case {
+        const char* name;
+        Restriction how;
+        std::function<void(const fs::path& file)> restrictFiles;  // and undo with the same call on false
+        const char* reason;
+    };
+    auto fileMode = [](fs::perms perms) { return [perms](const fs::path& file) { fs::permissions(file, perms); }; };
+    auto folderMode = [](fs::perms perms) {
+        return [perms](const fs::path& file) { fs::permissions(file.parent_path(), perms); };
+    };
+    using P = fs::perms;
+    const fs::perms readOnly = P::owner_read | P::group_read | P::others_read;
+    const fs::perms folderReadOnly = readOnly | P::owner_exec | P::group_exec | P::others_exec;
+    const Case cases[] = {
+        {"file mode 0444", Restriction::AsUnprivilegedUser, fileMode(readOnly), "the file is read-only"},
+        {"folder mode 0555", Restriction::AsUnprivilegedUser, folderMode(folderReadOnly), "its folder is read-only"},
+        {"read-only mount", Restriction::ReadOnlyMount, nullptr, "it is on a read-only file system"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file.parent_path());
+        {
+            SqlitePreferenceStore store(file, log);
+            store.setInt("Cash", 500);
+            store.setInt("Levels", 3);
+        }
+        std::string before = readBytes(file);
+        if (geteuid() == 0) {
+            for (const fs::path& p : {file.parent_path(), file}) ASSERT_EQ(chown(p.c_str(), kNobody, kNobody), 0);
+        }
+        if (c.restrictFiles) c.restrictFiles(file);
+
+        std::string report = inRestrictedChild(c.how, file.parent_path(), [&] {
+            QuietLog childLog;
+            SqlitePreferenceStore store(file, childLog);
+            std::string r = "readOnly=" + std::to_string(store.readOnly()) +
+                            " Cash=" + std::to_string(store.getInt("Cash")) +
+                            " Levels=" + std::to_string(store.getInt("Levels"));
+            store.setInt("Cash", 1);
+            r += " then Cash=" + std::to_string(store.getInt("Cash"));
+            for (const std::string& e : childLog.errors()) r += "\n" + e;
+            return r;
+        });
+        fs::permissions(file.parent_path(),
+                        P::owner_all | P::group_read | P::group_exec | P::others_read | P::others_exec);
+        fs::permissions(file, P::owner_read | P::owner_write | P::group_read | P::others_read);
+        if (report.starts_with("skip: ")) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": " << report << "\n";
+            continue;
+        }
+
+        EXPECT_TRUE(report.starts_with("readOnly=1 Cash=500 Levels=3 then Cash=500\n")) << report;
+        EXPECT_NE(report.find("\npreferences: " + file.string() + " cannot be written (" + c.reason +
+                              "); the progress in it is read as stored, and changes in this run will not be saved"),
+                  std::string::npos)
+            << report;
+        EXPECT_NE(report.find("\npreferences: could not write 'Cash' in " + file.string()), std::string::npos)
+            << report;
+        EXPECT_EQ(report.find("damaged"), std::string::npos) << report;
+        EXPECT_TRUE(readBytes(file) == before) << "the store's file was changed";
+        EXPECT_EQ(damagedFilesIn(file.parent_path()), std::vector<fs::path>{});
+        log.clear();
+        SqlitePreferenceStore reopened(file, log);
+        EXPECT_EQ(reopened.all(), (std::vector<std::pair<std::string, int>>{{"Cash", 500}, {"Levels", 3}}));
+        EXPECT_EQ(log.errors(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(SqlitePreferenceStoreTest, ADamagedStoreThatCannotBeMovedAsideIsLeftAndTheRunGoesOn) {
+    fs::create_directories(file.parent_path());
+    writeBytes(file, randomBytes(4096, 7));
+    std::string report = inRestrictedChild(Restriction::ReadOnlyMount, file.parent_path(), [&] {
+        QuietLog childLog;
+        SqlitePreferenceStore store(file, childLog);
+        store.setInt("Cash", 1);
+        std::string r =
+            "readOnly=" + std::to_string(store.readOnly()) + " Cash=" + std::to_string(store.getInt("Cash"));
+        for (const std::string& e : childLog.errors()) r += "\n" + e;
+        return r;
+    });
+    if (report.starts_with("skip: ")) GTEST_SKIP() << report;
+    EXPECT_TRUE(report.starts_with("readOnly=0 Cash=1\npreferences: " + file.string() + " cannot be used (")) << report;
+    EXPECT_NE(report.find(") and cannot be moved aside (renaming it: Read-only file system); settings changed in this "
+                          "run will not be saved"),
+              std::string::npos)
+        << report;
+    EXPECT_TRUE(readBytes(file) == randomBytes(4096, 7));
 }
 
 // ---------------------------------------------------------------------------

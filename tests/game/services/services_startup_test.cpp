@@ -6,7 +6,7 @@
 #include "game/services/analytics/analytics_mediator.h"
 #include "game/services/crosspromo/house_ad_server_data.h"
 #include "game/services/services_startup.h"
-#include "services_fixture.h"
+#include "tests/game/services/services_fixture.h"
 
 namespace {
 

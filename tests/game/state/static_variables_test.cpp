@@ -1,91 +1,97 @@
 #include "game/state/static_variables.h"
 
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/time/time.h"
-#include "game/game_types.h"
+#include "tests/game/game_fixture.h"
 
 namespace {
 
 using SV = game::StaticVariables;
+using ObjectRef = engine::Ref<engine::SceneObject>;
 
-class StaticVariablesReset : public ::testing::Test {
-protected:
-    ~StaticVariablesReset() override { game::resetGameStatics(); }
+// A value unlike the member's start-of-process one.
+template <class T>
+T changed(const T& init, engine::SceneObject& other) {
+    if constexpr (std::is_same_v<T, bool>)
+        return !init;
+    else if constexpr (std::is_arithmetic_v<T>)
+        return init + 3;
+    else if constexpr (std::is_same_v<T, std::string>)
+        return init + "-changed";
+    else
+        return T(&other);
+}
+
+struct Member {
+    const char* name;
+    bool clearedByReset;
+    std::function<void(engine::SceneObject&)> change;
+    std::function<bool()> atDefault;
 };
 
-// Everything raised, then one reset: the per-mission part is cleared and the
-// player's choices and the values that the next mission overwrites itself
-// are left alone.
-TEST_F(StaticVariablesReset, ClearsTheMissionAndKeepsTheChoices) {
-    struct Flag {
-        const char* name;
-        bool* value;
-    };
-    const std::vector<Flag> cleared = {
-        {"DetectedInLaserBeam", &SV::DetectedInLaserBeam},
-        {"MetalDetector", &SV::MetalDetector},
-        {"DetectedInCam", &SV::DetectedInCam},
-        {"CivilianDead", &SV::CivilianDead},
-        {"Function", &SV::Function},
-        {"DAttack", &SV::DAttack},
-        {"SoldierDie", &SV::SoldierDie},
-        {"InsideMud", &SV::InsideMud},
-        {"TimeOver", &SV::TimeOver},
-        {"BulletEnd", &SV::BulletEnd},
-        {"SpikesHit", &SV::SpikesHit},
-        {"OpponentBWon", &SV::OpponentBWon},
-        {"OpponentAWon", &SV::OpponentAWon},
-        {"RaceStart", &SV::RaceStart},
-        {"AnimON", &SV::AnimON},
-        {"Paused", &SV::Paused},
-        {"OneTime", &SV::OneTime},
-        {"OneTime2", &SV::OneTime2},
-        {"LevelComplete", &SV::LevelComplete},
-        {"RaycastHit", &SV::RaycastHit},
-        {"IsPlayerProne", &SV::IsPlayerProne},
-        {"IsPlayerCrouch", &SV::IsPlayerCrouch},
-        {"ProneRaycastHit", &SV::ProneRaycastHit},
-        {"LevelFailed", &SV::LevelFailed},
-        {"IsAnimationOn", &SV::IsAnimationOn},
-        {"IsTireRotate", &SV::IsTireRotate},
-    };
-    const std::vector<Flag> kept = {
-        {"DCanAttack", &SV::DCanAttack},
-        {"CanControl", &SV::CanControl},
-        {"IsPlayerSprint", &SV::IsPlayerSprint},
-        {"IsPlayerJump", &SV::IsPlayerJump},
-    };
-    for (const Flag& f : cleared) *f.value = true;
-    for (const Flag& f : kept) *f.value = true;
-    SV::CheckPointsPicked = 4;
-    SV::ParkingCounter = 2;
-    SV::HitTargetCounter = 7;
-    SV::levelId = 6;
-    SV::ControlId = 2;
-    SV::CharachterId = 1;
-    SV::TotalTarget = 5;
-    SV::PlayerHealth = 42;
+// Built from the same list as the members themselves, so a member added
+// later is covered without touching this file.
+std::vector<Member> members() {
+    std::vector<Member> all;
+#define COVERT_TEST_MEMBER(type, name, init, onReset)                                               \
+    all.push_back({#name, SV::OnReset::onReset == SV::OnReset::Clear,                               \
+                   [](engine::SceneObject& other) { SV::name = changed<type>(type(init), other); }, \
+                   [] { return SV::name == type(init); }});
+    COVERT_STATIC_VARIABLES(COVERT_TEST_MEMBER)
+#undef COVERT_TEST_MEMBER
+    return all;
+}
+
+class StaticVariablesTest : public covert_test::GameFixture {
+protected:
+    StaticVariablesTest() { makeWorld(); }
+
+    // Every member away from its default, each checked to really be so, so
+    // that a later "is at its default" means something.
+    void changeAll() {
+        engine::SceneObject& device = world->createObject("Device");
+        for (const Member& m : members()) {
+            m.change(device);
+            ASSERT_FALSE(m.atDefault()) << m.name;
+        }
+    }
+};
+
+TEST_F(StaticVariablesTest, ResetClearsTheMissionAndKeepsTheRest) {
+    changeAll();
     engine::Time time;
     time.setTimeScale(0);
 
     SV::Reset(time);
 
-    for (const Flag& f : cleared) EXPECT_FALSE(*f.value) << f.name;
-    for (const Flag& f : kept) EXPECT_TRUE(*f.value) << f.name;
-    EXPECT_EQ(SV::CheckPointsPicked, 0);
-    EXPECT_EQ(SV::ParkingCounter, 0);
-    EXPECT_EQ(SV::HitTargetCounter, 0);
+    for (const Member& m : members()) EXPECT_EQ(m.atDefault(), m.clearedByReset) << m.name;
     EXPECT_EQ(time.timeScale(), 1.0f);
+}
+
+TEST_F(StaticVariablesTest, RestoreDefaultsReturnsEveryMember) {
+    changeAll();
+    SV::RestoreDefaults();
+    for (const Member& m : members()) EXPECT_TRUE(m.atDefault()) << m.name;
+}
+
+// What a mission relies on, independently of how the list marks it.
+TEST_F(StaticVariablesTest, ResetLeavesTheChoicesAndClearsTheFlagsAMissionRaises) {
+    SV::levelId = 6;
+    SV::TotalTarget = 5;
+    SV::LevelFailed = SV::DetectedInCam = SV::Paused = SV::Function = true;
+    SV::HitTargetCounter = 4;
+    engine::Time time;
+    SV::Reset(time);
     EXPECT_EQ(SV::levelId, 6);
-    EXPECT_EQ(SV::ControlId, 2);
-    EXPECT_EQ(SV::CharachterId, 1);
     EXPECT_EQ(SV::TotalTarget, 5);
-    EXPECT_EQ(SV::PlayerHealth, 42);
-    EXPECT_EQ(SV::LevelPrefs, "Levels");
+    EXPECT_FALSE(SV::LevelFailed || SV::DetectedInCam || SV::Paused || SV::Function);
+    EXPECT_EQ(SV::HitTargetCounter, 0);
 }
 
 }  // namespace
