@@ -28,14 +28,23 @@ public:
     // transform.
     MeshShape shape = MeshShape::Cube;
     std::string mesh;  // asset path below assets/, used when shape is Mesh
-    Color color;
+    Color color;       // tints the texture
+    // The material: a picture below assets/ ("textures/brick.png") laid on
+    // the surface from the world, textureScale metres to a tile, and an
+    // optional normal map in the same layout. Empty: the plain colour.
+    std::string texture;
+    std::string normalMap;
+    float textureScale = 1;
 
     static void reflect(TypeBuilder<MeshRenderer>& t) {
         t.name("MeshRenderer")
             .base<Component>()
             .field("shape", &MeshRenderer::shape)
             .field("mesh", &MeshRenderer::mesh)
-            .field("color", &MeshRenderer::color);
+            .field("color", &MeshRenderer::color)
+            .field("texture", &MeshRenderer::texture)
+            .field("normalMap", &MeshRenderer::normalMap)
+            .field("textureScale", &MeshRenderer::textureScale);
     }
 };
 

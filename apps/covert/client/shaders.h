@@ -33,9 +33,11 @@ uniform vec3 uCameraUp;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+out vec2 vCorner;
 
 void main() {
     vec4 world;
+    vCorner = aPosition.xy * 2.0;
     if (uBillboard == 1) {
         float size = length(aModel0.xyz);
         world = vec4(aModel3.xyz + (uCameraRight * aPosition.x + uCameraUp * aPosition.y) * size, 1.0);
@@ -72,8 +74,10 @@ uniform mat4 uBones[48];
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+out vec2 vCorner;
 
 void main() {
+    vCorner = vec2(0.0);
     mat4 skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
                 aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
     vec4 world = uModel * (skin * vec4(aPosition, 1.0));
@@ -84,13 +88,30 @@ void main() {
 }
 )";
 
+// The lit surface of everything in the world.
+//
+// Textures are projected from the world along the axis the surface faces
+// most (uTextureScale metres to a tile), so a wall scaled to any size keeps
+// its bricks the same size and the built-in shapes need no texture
+// coordinates. A normal map bends the normal in the same projection.
+//
+// The first directional light casts shadows through uShadowMap (a depth
+// map seen from the light, compared in hardware, four taps). Spot lights are
+// point lights with a cone: uPointDirection's w is the cosine of the cone's
+// half angle, -2 for a point light.
+//
+// Fog runs from uFogStart to uFogEnd (the camera's far clip) into uFogColor,
+// the colour the view is cleared to, so the far clip reads as haze, not as
+// a cut.
 inline constexpr const char* kSceneFragment = R"(
 precision highp float;
+precision highp sampler2DShadow;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+in vec2 vCorner;
 
-uniform int uUnlit;
+uniform int uUnlit;  // 1: flat colour; 2: a soft round particle
 uniform vec3 uAmbient;
 uniform int uDirectionalCount;
 uniform vec3 uDirectionalDirection[4];  // where the light travels
@@ -98,25 +119,132 @@ uniform vec3 uDirectionalColor[4];
 uniform int uPointCount;
 uniform vec4 uPointPositionRange[8];
 uniform vec3 uPointColor[8];
+uniform vec4 uPointDirection[8];
+
+uniform int uTextured;  // 1: albedo, 2: albedo and normal map
+uniform sampler2D uAlbedo;
+uniform sampler2D uNormalMap;
+uniform float uTextureScale;
+
+uniform int uShadowed;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform float uShadowTexel;
+
+uniform vec3 uEye;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform vec3 uFogColor;
 
 layout(location = 0) out vec4 fragColor;
 
+float shadowAt(vec3 world, vec3 n) {
+    vec4 p = uShadowMatrix * vec4(world + n * 0.04, 1.0);
+    vec3 s = p.xyz / p.w;
+    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    float d = s.z - 0.0015;
+    float o = uShadowTexel * 0.75;
+    return 0.25 * (texture(uShadowMap, vec3(s.xy + vec2(-o, -o), d)) + texture(uShadowMap, vec3(s.xy + vec2(o, -o), d)) +
+                   texture(uShadowMap, vec3(s.xy + vec2(-o, o), d)) + texture(uShadowMap, vec3(s.xy + vec2(o, o), d)));
+}
+
 void main() {
+    float fog = clamp((length(vWorld - uEye) - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
     if (uUnlit == 1) {
-        fragColor = vColor;
+        fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+        return;
+    }
+    if (uUnlit == 2) {
+        float r = dot(vCorner, vCorner);
+        if (r > 1.0) discard;
+        fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a * (1.0 - r) * (1.0 - fog));
         return;
     }
     vec3 n = normalize(vNormal);
+    vec4 albedo = vColor;
+    if (uTextured > 0) {
+        vec3 a = abs(n);
+        vec2 uv;
+        vec3 t;
+        vec3 b;
+        if (a.x >= a.y && a.x >= a.z) {
+            uv = vec2(vWorld.z * sign(n.x), vWorld.y);
+            t = vec3(0.0, 0.0, sign(n.x));
+            b = vec3(0.0, 1.0, 0.0);
+        } else if (a.y >= a.z) {
+            uv = vec2(vWorld.x, vWorld.z * sign(n.y));
+            t = vec3(1.0, 0.0, 0.0);
+            b = vec3(0.0, 0.0, sign(n.y));
+        } else {
+            uv = vec2(-vWorld.x * sign(n.z), vWorld.y);
+            t = vec3(-sign(n.z), 0.0, 0.0);
+            b = vec3(0.0, 1.0, 0.0);
+        }
+        uv /= uTextureScale;
+        albedo *= texture(uAlbedo, uv);
+        if (uTextured == 2) {
+            vec3 m = texture(uNormalMap, uv).xyz * 2.0 - 1.0;
+            n = normalize(t * m.x + b * m.y + n * m.z);
+        }
+    }
     vec3 light = uAmbient;
-    for (int i = 0; i < uDirectionalCount; ++i)
-        light += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
+    for (int i = 0; i < uDirectionalCount; ++i) {
+        float lit = max(dot(n, -uDirectionalDirection[i]), 0.0);
+        if (i == 0 && uShadowed == 1 && lit > 0.0) lit *= shadowAt(vWorld, normalize(vNormal));
+        light += uDirectionalColor[i] * lit;
+    }
     for (int i = 0; i < uPointCount; ++i) {
         vec3 toLight = uPointPositionRange[i].xyz - vWorld;
         float distance = length(toLight);
         float fade = clamp(1.0 - distance / uPointPositionRange[i].w, 0.0, 1.0);
-        if (distance > 0.0) light += uPointColor[i] * fade * fade * max(dot(n, toLight / distance), 0.0);
+        if (distance <= 0.0) continue;
+        vec3 l = toLight / distance;
+        float cone = 1.0;
+        if (uPointDirection[i].w > -1.5)
+            cone = smoothstep(uPointDirection[i].w, mix(uPointDirection[i].w, 1.0, 0.3), dot(-l, uPointDirection[i].xyz));
+        light += uPointColor[i] * fade * fade * cone * max(dot(n, l), 0.0);
     }
-    fragColor = vec4(vColor.rgb * light, vColor.a);
+    fragColor = vec4(mix(albedo.rgb * light, uFogColor, fog), albedo.a);
+}
+)";
+
+// Depth only, for the shadow map.
+inline constexpr const char* kDepthFragment = R"(
+precision highp float;
+void main() {}
+)";
+
+// The sky behind a camera cleared to Skybox: a full-screen triangle at the
+// far plane, shaded by the height of the view ray, from uHorizon (where the
+// fog ends, so a hazy far clip meets it without a seam) to uZenith.
+inline constexpr const char* kSkyVertex = R"(
+precision highp float;
+layout(location = 0) in vec2 aPosition;
+uniform mat4 uInverseViewProjection;
+out vec3 vRay;
+void main() {
+    vec4 far = uInverseViewProjection * vec4(aPosition, 1.0, 1.0);
+    vec4 near = uInverseViewProjection * vec4(aPosition, -1.0, 1.0);
+    vRay = far.xyz / far.w - near.xyz / near.w;
+    gl_Position = vec4(aPosition, 0.9999, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+precision highp float;
+in vec3 vRay;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uGround;
+uniform vec3 uSunDirection;  // towards the sun
+uniform vec3 uSunColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec3 d = normalize(vRay);
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, pow(d.y, 0.6)) : mix(uHorizon, uGround, min(-d.y * 4.0, 1.0));
+    float sun = max(dot(d, uSunDirection), 0.0);
+    c += uSunColor * (pow(sun, 600.0) * 4.0 + pow(sun, 12.0) * 0.25);
+    fragColor = vec4(c, 1.0);
 }
 )";
 

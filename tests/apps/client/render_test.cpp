@@ -45,26 +45,37 @@ protected:
         EXPECT_TRUE(renderer->renderPixels(world, superSize, p.rgba, p.width, p.height, error)) << error;
         return p;
     }
-    std::unique_ptr<covert::Session> playTestScene() {
-        auto session = makeSession("ClientTest", kWidth, kHeight);
+    std::unique_ptr<covert::Session> playTestScene(const std::string& scene = "ClientTest") {
+        auto session = makeSession(scene, kWidth, kHeight);
         for (int i = 0; i < 30; ++i) session->world().step(1.0f / 60.0f);
         return session;
     }
 };
 
-class GoldenRender : public Render, public ::testing::WithParamInterface<GlApi> {};
+struct GoldenCase {
+    const char* scene;
+    const char* picture;
+};
+// The shapes, particles, cameras and HUD widgets; a textured room lit by the
+// sun (with shadows), a spot lamp and an alarm light, a guard mid-stride,
+// and a HUD over it.
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.scene; }
+constexpr GoldenCase kGoldenCases[] = {{"ClientTest", "client_test.png"}, {"LitRoom", "lit_room.png"}};
+
+class GoldenRender : public Render, public ::testing::WithParamInterface<std::tuple<GlApi, GoldenCase>> {};
 
 // With COVERT_UPDATE_GOLDEN=1 the picture is stored as the new golden image.
-TEST_P(GoldenRender, TestSceneMatchesTheStoredPicture) {
-    startGl(GetParam());
+TEST_P(GoldenRender, SceneMatchesTheStoredPicture) {
+    const auto [api, golden_case] = GetParam();
+    startGl(api);
     if (IsSkipped()) return;
-    auto session = playTestScene();
+    auto session = playTestScene(golden_case.scene);
     const Picture actual = draw(session->world());
     ASSERT_EQ(actual.width, kWidth);
 
-    const std::filesystem::path golden = dataDir() / "golden/client_test.png";
+    const std::filesystem::path golden = dataDir() / "golden" / golden_case.picture;
     const char* update = std::getenv("COVERT_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1" && GetParam() == GlApi::Desktop) {
+    if (update && std::string(update) == "1" && api == GlApi::Desktop) {
         std::string error;
         ASSERT_TRUE(covert::client::writePng(golden, actual.width, actual.height, actual.rgba, error)) << error;
     }
@@ -87,8 +98,13 @@ TEST_P(GoldenRender, TestSceneMatchesTheStoredPicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothApis, GoldenRender, ::testing::Values(GlApi::Desktop, GlApi::Es),
-                         [](const auto& info) { return info.param == GlApi::Es ? "GLES3" : "GL33"; });
+INSTANTIATE_TEST_SUITE_P(BothApis, GoldenRender,
+                         ::testing::Combine(::testing::Values(GlApi::Desktop, GlApi::Es),
+                                            ::testing::ValuesIn(kGoldenCases)),
+                         [](const auto& info) {
+                             return std::string(std::get<1>(info.param).scene) +
+                                    (std::get<0>(info.param) == GlApi::Es ? "_GLES3" : "_GL33");
+                         });
 
 bool near(const uint8_t* pixel, engine::Color c) {
     return std::abs(pixel[0] - int(std::lround(c.r * 255))) <= kTolerance &&

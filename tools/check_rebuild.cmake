@@ -1,0 +1,28 @@
+# Runs GENERATOR into WORK and compares every file matching PATTERNS (a
+# ;-list of globs relative to the folders) with the COMMITTED ones: the same
+# names, byte for byte. After changing a generator, run it on assets/ (see
+# the generator's header) and commit the new files with it.
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${GENERATOR} ${WORK} RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${GENERATOR} failed (${rc})")
+endif()
+set(rebuilt "")
+set(committed "")
+foreach(pattern ${PATTERNS})
+  file(GLOB r RELATIVE ${WORK} ${WORK}/${pattern})
+  file(GLOB c RELATIVE ${COMMITTED} ${COMMITTED}/${pattern})
+  list(APPEND rebuilt ${r})
+  list(APPEND committed ${c})
+endforeach()
+list(SORT rebuilt)
+list(SORT committed)
+if(NOT rebuilt STREQUAL committed)
+  message(FATAL_ERROR "the generator makes [${rebuilt}] but ${COMMITTED} holds [${committed}]")
+endif()
+foreach(name ${rebuilt})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${name} ${COMMITTED}/${name} RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "${COMMITTED}/${name} is not what the generator makes; rebuild it")
+  endif()
+endforeach()
