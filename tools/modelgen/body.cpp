@@ -128,8 +128,8 @@ const std::vector<Look>& looks() {
     using H = Look::Headwear;
     static const std::vector<Look> table = {
         // Navy uniform, black helmet and a dark tactical vest.
-        {"guard", rgb(0.80f, 0.62f, 0.50f), rgb(0.16f, 0.20f, 0.32f), rgb(0.16f, 0.20f, 0.32f),
-         rgb(0.12f, 0.13f, 0.16f), rgb(0.05f, 0.05f, 0.05f), rgb(0.08f, 0.08f, 0.08f), H::Helmet,
+        {"guard", rgb(0.80f, 0.62f, 0.50f), rgb(0.22f, 0.28f, 0.42f), rgb(0.22f, 0.28f, 0.42f),
+         rgb(0.17f, 0.18f, 0.22f), rgb(0.05f, 0.05f, 0.05f), rgb(0.08f, 0.08f, 0.08f), H::Helmet,
          rgb(0.10f, 0.11f, 0.10f), true, rgb(0.22f, 0.24f, 0.16f)},
         // Red shirt, jeans, brown shoes, short dark hair.
         {"civilian",

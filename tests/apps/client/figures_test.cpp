@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "client_fixture.h"
+#include "engine/components/animator.h"
 #include "engine/components/camera.h"
 #include "engine/components/mesh_renderer.h"
 #include "engine/scene/world.h"
@@ -69,7 +70,7 @@ TEST_P(Figures, CharactersAreDrawnPosedAndMove) {
     EXPECT_GT(changed, size_t(kWidth * kHeight / 100)) << "the figures stand still";
 }
 
-TEST_P(Figures, AModelThatCannotBeReadDrawsTheShapeAndSaysWhy) {
+TEST_P(Figures, AModelOrClipThatIsMissingIsReportedOnceAndDrawingGoesOn) {
     startGl(GetParam());
     if (IsSkipped()) return;
     auto session = makeSession("Characters", kWidth, kHeight);
@@ -83,11 +84,22 @@ TEST_P(Figures, AModelThatCannotBeReadDrawsTheShapeAndSaysWhy) {
     const Frame f = draw(world);
     auto [x, y] = pixelOf(world, {0, 1, -5});
     EXPECT_FALSE(isSky(f.at(x, y))) << "the capsule stands in for the model";
-    bool said = false;
-    for (const auto& e : world.log().entries())
-        said = said || (e.text.find("SkinnedMeshRenderer on /Stand-in") != std::string::npos &&
-                        e.text.find("nobody.glb: cannot be read") != std::string::npos);
-    EXPECT_TRUE(said);
+    auto said = [&](const std::string& a, const std::string& b) {
+        int n = 0;
+        for (const auto& e : world.log().entries())
+            if (e.text.find(a) != std::string::npos && e.text.find(b) != std::string::npos) ++n;
+        return n;
+    };
+    EXPECT_EQ(said("SkinnedMeshRenderer on /Stand-in", "nobody.glb: cannot be read"), 1);
+
+    // A state the model has no clip for: the rest pose, and one line.
+    engine::Animator* walker = world.find("Civilian Walk")->getComponent<engine::Animator>();
+    walker->states.push_back({"Moonwalk", 1.0f, true, {}});
+    walker->Play("Moonwalk");
+    world.step(1.0f / 60.0f);
+    draw(world);
+    draw(world);
+    EXPECT_EQ(said("/Civilian Walk/Model", "has no clip \"Moonwalk\""), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothApis, Figures, ::testing::Values(GlApi::Desktop, GlApi::Es),
