@@ -167,6 +167,7 @@ int runClient(Session& session, const ClientOptions& o, const std::string& scene
         }
         last = now;
         world.step(float(step));
+        if (audio) audio->place(world);
 
         if (window) {
             renderer->drawFrame(world, 0);
