@@ -15,6 +15,7 @@
 #include "game/kit/weapon_holder.h"
 #include "game/menus/level_selection_ui.h"
 #include "game/menus/main_menu_ui_control.h"
+#include "game/menus/settings_menu.h"
 #include "game/menus/splash_scene.h"
 #include "game/missions/stealth/all_enimies_down_control.h"
 #include "game/missions/stealth/cash_awarded.h"
@@ -68,6 +69,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registry.add<HealthReadout>();
 
     registerServiceTypes(registry);
+    registerSettingsTypes(registry);
 }
 
 void registerGameCommands(engine::ScriptCommands& commands) { (void)commands; }

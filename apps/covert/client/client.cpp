@@ -14,6 +14,7 @@
 #include "client/sdl_audio.h"
 #include "client/window.h"
 #include "engine/components/audio_listener.h"
+#include "game/menus/settings_values.h"
 #include "run_options.h"
 #include "session.h"
 
@@ -141,10 +142,24 @@ int runClient(Session& session, const ClientOptions& o, const std::string& scene
     session.requestStart(scene);
     if (!world.applyPendingLoad()) return 2;
 
+    // The settings screen writes the store; what it says is applied a few
+    // times a second (a read is a query of the store).
+    auto applySettings = [&] {
+        const game::GameSettings settings = game::GameSettings::load(world.prefs());
+        if (audio) audio->setVolumes(float(settings.musicVolume) / 100.0f, float(settings.effectsVolume) / 100.0f);
+        RenderQuality quality = renderer->scene().quality();
+        quality.shadows = settings.shadows;
+        renderer->scene().setQuality(quality);
+        renderer->setResolutionScale(float(settings.resolutionScale) / 100.0f);
+        input.setLook(float(settings.lookSensitivity) / 100.0f, settings.invertLook);
+        if (window) window->setFullscreen(settings.fullscreen);
+    };
+
     const int64_t limit = o.frames ? *o.frames : o.offscreen ? kOffscreenFrames : -1;
     auto last = std::chrono::steady_clock::now();
     bool reportedGlError = false;
     for (int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
+        if (frame % 10 == 0) applySettings();
         input.beginFrame();
         bool closed = false, screenshot = false;
         SDL_Event event;

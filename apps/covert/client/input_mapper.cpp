@@ -198,8 +198,8 @@ void InputMapper::endFrame() {
     engine::Input& input = m_world.input();
     input.setAxis("Horizontal", h);
     input.setAxis("Vertical", v);
-    input.setAxis("Mouse X", m_motion.x * kMouseAxisPerPixel);
-    input.setAxis("Mouse Y", m_motion.y * kMouseAxisPerPixel);
+    input.setAxis("Mouse X", m_motion.x * kMouseAxisPerPixel * m_lookSensitivity);
+    input.setAxis("Mouse Y", m_motion.y * kMouseAxisPerPixel * m_lookSensitivity * (m_invertLook ? -1.0f : 1.0f));
 }
 
 }  // namespace covert::client

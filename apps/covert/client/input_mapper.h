@@ -48,6 +48,13 @@ public:
     // axes.
     void endFrame();
 
+    // The player's look settings: the mouse axes times `sensitivity`, and
+    // "Mouse Y" the other way round when `invert`.
+    void setLook(float sensitivity, bool invert) {
+        m_lookSensitivity = sensitivity;
+        m_invertLook = invert;
+    }
+
     // The bottom-left pixel position of a point in SDL's window units.
     engine::Vec2 toScreen(float x, float y) const;
 
@@ -63,6 +70,8 @@ private:
     std::set<SDL_Scancode> m_keys;
     bool m_mouseDown[3] = {false, false, false};
     engine::Vec2 m_motion{0};
+    float m_lookSensitivity = 1;
+    bool m_invertLook = false;
     std::map<SDL_FingerID, int> m_fingers;  // SDL's finger id to the UI pointer id
     bool m_hasMouseFinger = false;
     SDL_FingerID m_mouseFinger = 0;

@@ -169,6 +169,49 @@ TEST_F(Render, ScreenCaptureDrawsTheFrameAtTheAskedMultiple) {
     EXPECT_LT(total / (kWidth * kHeight * 3), 4.0) << "mean difference per channel";
 }
 
+// The quality settings: a world drawn at half the pixels still fills the
+// whole frame (stretched, so close to the full picture but not equal to
+// it), and the UI over it is drawn whole; without shadows the room is
+// brighter where the walls shaded it.
+TEST_F(Render, QualitySettingsChangeThePictureNotItsFrame) {
+    startGl(GlApi::Desktop);
+    if (IsSkipped()) return;
+    auto session = playTestScene("LitRoom");
+    engine::World& world = session->world();
+    const Picture full = draw(world);
+    auto meanDifference = [&](const Picture& p, int& changed) {
+        double total = 0;
+        changed = 0;
+        for (size_t i = 0; i < p.rgba.size(); ++i) {
+            const int d = std::abs(int(p.rgba[i]) - int(full.rgba[i]));
+            total += d;
+            changed += d > kTolerance ? 1 : 0;
+        }
+        return total / double(p.rgba.size());
+    };
+    renderer->setResolutionScale(0.5f);
+    const Picture half = draw(world);
+    renderer->setResolutionScale(1.0f);
+    ASSERT_EQ(half.width, kWidth);
+    int changed = 0;
+    EXPECT_LT(meanDifference(half, changed), 8.0);
+    EXPECT_GT(changed, 0) << "half the resolution draws the same picture";
+    // The HUD's health bar: the same pixels either way.
+    const uint8_t* bar = half.at(20, kHeight - 12);
+    const uint8_t* fullBar = full.at(20, kHeight - 12);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(bar[c], fullBar[c], kTolerance);
+
+    covert::client::RenderQuality quality = renderer->scene().quality();
+    quality.shadows = false;
+    renderer->scene().setQuality(quality);
+    const Picture unshadowed = draw(world);
+    quality.shadows = true;
+    renderer->scene().setQuality(quality);
+    long brighter = 0;
+    for (size_t i = 0; i < full.rgba.size(); i += 4) brighter += unshadowed.rgba[i] > full.rgba[i] + 10 ? 1 : 0;
+    EXPECT_GT(brighter, kWidth * kHeight / 50) << "no shadow went away";
+}
+
 TEST_F(Render, ScreenCaptureToAFolderThatIsMissingSaysWhy) {
     startGl(GlApi::Desktop);
     if (IsSkipped()) return;
