@@ -35,6 +35,9 @@ public:
     std::string texture;
     std::string normalMap;
     float textureScale = 1;
+    // Drawn at its full colour whatever the lights: lamps, laser beams,
+    // screens. With alpha below 1 it reads as a faint glow.
+    bool emissive = false;
 
     static void reflect(TypeBuilder<MeshRenderer>& t) {
         t.name("MeshRenderer")
@@ -44,7 +47,8 @@ public:
             .field("color", &MeshRenderer::color)
             .field("texture", &MeshRenderer::texture)
             .field("normalMap", &MeshRenderer::normalMap)
-            .field("textureScale", &MeshRenderer::textureScale);
+            .field("textureScale", &MeshRenderer::textureScale)
+            .field("emissive", &MeshRenderer::emissive);
     }
 };
 

@@ -235,6 +235,7 @@ SceneRenderer::LightUniforms SceneRenderer::lightUniforms(GLuint p) {
 
 // Texture units: 0 albedo, 1 normal map, 2 the shadow map.
 void SceneRenderer::setMaterial(const LightUniforms& u, const Material& material) {
+    glUniform1i(u.unlit, material.emissive ? 1 : 0);
     glUniform1i(u.textured, !material.albedo ? 0 : material.normal ? 2 : 1);
     if (!material.albedo) return;
     glActiveTexture(GL_TEXTURE0);
@@ -279,6 +280,7 @@ GLuint SceneRenderer::textureFor(const std::string& name, const engine::MeshRend
 SceneRenderer::Material SceneRenderer::materialFor(const engine::MeshRenderer& renderer, engine::Assets* assets,
                                                    engine::Log& log) {
     Material m;
+    m.emissive = renderer.emissive;
     m.albedo = textureFor(renderer.texture, renderer, assets, log);
     if (!m.albedo) return m;
     m.normal = textureFor(renderer.normalMap, renderer, assets, log);

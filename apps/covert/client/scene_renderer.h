@@ -125,6 +125,7 @@ private:
         GLuint albedo = 0;  // 0: the plain colour
         GLuint normal = 0;
         float scale = 1;
+        bool emissive = false;  // unlit
         auto operator<=>(const Material&) const = default;
     };
     struct Batch {
