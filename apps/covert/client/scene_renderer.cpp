@@ -39,6 +39,7 @@ MeshInstance MeshInstance::make(const Mat4& model, engine::Color color) {
 namespace {
 
 constexpr GLuint kInstanceAttribute = 2;  // model 2-5, normal matrix 6-8, colour 9
+constexpr GLuint kVertexColorAttribute = 10;
 
 SceneLights gatherLights(engine::World& world) {
     SceneLights lights;
@@ -172,6 +173,9 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& mesh) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(kVertexColorAttribute);
+    glVertexAttribPointer(kVertexColorAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
     glGenBuffers(1, &m.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
@@ -579,7 +583,7 @@ void SceneRenderer::drawSky(const SceneView& view, const engine::Camera& camera,
     glUniformMatrix4fv(m_skyInverse, 1, GL_FALSE, glm::value_ptr(glm::inverse(view.viewProjection)));
     glUniform3fv(m_skyHorizon, 1, glm::value_ptr(horizon));
     glUniform3fv(m_skyZenith, 1, glm::value_ptr(zenith));
-    glUniform3fv(m_skyGround, 1, glm::value_ptr(horizon * 0.55f));
+    glUniform3fv(m_skyGround, 1, glm::value_ptr(horizon * 0.8f));
     glUniform3fv(m_skySun, 1, glm::value_ptr(sun));
     glUniform3fv(m_skySunColor, 1, glm::value_ptr(sunColour));
     glDepthMask(GL_FALSE);
@@ -680,7 +684,7 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         // A short far clip (an indoor level's) is mostly haze; a long one
         // (an open level's) only thickens near its end.
         view.fogEnd = camera->farClipPlane;
-        view.fogStart = camera->farClipPlane < 100 ? camera->farClipPlane * 0.3f : camera->farClipPlane * 0.6f;
+        view.fogStart = camera->farClipPlane < 100 ? camera->farClipPlane * 0.4f : camera->farClipPlane * 0.6f;
 
         glViewport(view.x, view.y, view.width, view.height);
         glEnable(GL_SCISSOR_TEST);

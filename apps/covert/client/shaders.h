@@ -7,8 +7,8 @@
 
 namespace covert::client::shaders {
 
-// Instanced, lit: the renderers of the scene. Per vertex: position (0) and
-// normal (1); per instance: the model matrix (2-5), the normal matrix (6-8)
+// Instanced, lit: the renderers of the scene. Per vertex: position (0),
+// normal (1) and the part's colour (10); per instance: the model matrix (2-5), the normal matrix (6-8)
 // and the colour (9).
 inline constexpr const char* kSceneVertex = R"(
 precision highp float;
@@ -22,6 +22,7 @@ layout(location = 6) in vec3 aNormalMatrix0;
 layout(location = 7) in vec3 aNormalMatrix1;
 layout(location = 8) in vec3 aNormalMatrix2;
 layout(location = 9) in vec4 aColor;
+layout(location = 10) in vec4 aVertexColor;
 
 uniform mat4 uViewProjection;
 // 1: the instance is a particle, a square facing the camera whose side is
@@ -47,7 +48,7 @@ void main() {
         vNormal = mat3(aNormalMatrix0, aNormalMatrix1, aNormalMatrix2) * aNormal;
     }
     vWorld = world.xyz;
-    vColor = aColor;
+    vColor = aColor * aVertexColor;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -241,7 +242,9 @@ uniform vec3 uSunColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 d = normalize(vRay);
-    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, pow(d.y, 0.6)) : mix(uHorizon, uGround, min(-d.y * 4.0, 1.0));
+    // Below the horizon only where the world has ended at the far clip, so it
+    // stays the fog's colour there and clipped floors meet it without a seam.
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, pow(d.y, 0.6)) : mix(uHorizon, uGround, min(-d.y * 0.5, 1.0));
     float sun = max(dot(d, uSunDirection), 0.0);
     c += uSunColor * (pow(sun, 600.0) * 4.0 + pow(sun, 12.0) * 0.25);
     fragColor = vec4(c, 1.0);
