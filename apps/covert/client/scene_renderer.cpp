@@ -230,7 +230,6 @@ SceneRenderer::LightUniforms SceneRenderer::lightUniforms(GLuint p) {
             glGetUniformLocation(p, "uShadowed"),
             glGetUniformLocation(p, "uShadowMap"),
             glGetUniformLocation(p, "uShadowMatrix"),
-            glGetUniformLocation(p, "uShadowTexel"),
             glGetUniformLocation(p, "uEye"),
             glGetUniformLocation(p, "uFogStart"),
             glGetUniformLocation(p, "uFogEnd"),
@@ -326,7 +325,6 @@ void SceneRenderer::setLights(const LightUniforms& u, const SceneView& view, con
         glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
         glActiveTexture(GL_TEXTURE0);
         glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m_shadowMatrix));
-        glUniform1f(u.shadowTexel, 1.0f / float(m_shadowSize));
     }
     glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
     glUniform1f(u.fogStart, view.fogStart);
@@ -450,6 +448,7 @@ void SceneRenderer::drawFigures(const SceneView& view, const SceneLights& lights
         glBindVertexArray(f.model->mesh.vao);
         glDrawElements(GL_TRIANGLES, f.model->mesh.indexCount, GL_UNSIGNED_INT, nullptr);
         ++m_drawCalls;
+        if (!depthOnly) m_triangles += size_t(f.model->mesh.indexCount / 3);
     }
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
@@ -480,6 +479,7 @@ void SceneRenderer::drawBatch(const GpuMesh& mesh, std::span<const MeshInstance>
     glFrontFace(mirrored ? GL_CW : GL_CCW);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(instances.size()));
     ++m_drawCalls;
+    if (!m_inShadowPass) m_triangles += size_t(mesh.indexCount / 3) * instances.size();
     glBindVertexArray(0);
 }
 
@@ -562,7 +562,9 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     glUseProgram(m_depthProgram);
     glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform1i(m_depthBillboard, 0);
+    m_inShadowPass = true;
     for (const Batch& b : solid) drawBatch(*b.mesh, visible(b, view.viewProjection), b.mirrored);
+    m_inShadowPass = false;
     drawFigures(view, lights, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
@@ -573,7 +575,10 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
 void SceneRenderer::drawSky(const SceneView& view, const engine::Camera& camera, const SceneLights& lights) {
     const engine::Color bg = camera.backgroundColor;
     const Vec3 horizon = view.fogColor;
-    const Vec3 zenith = glm::mix(Vec3(bg.r, bg.g, bg.b), Vec3(0.16f, 0.32f, 0.62f), 0.5f);
+    // Overhead an open level's sky deepens to blue; a short far clip's haze
+    // only darkens, as a night or an interior would.
+    const Vec3 zenith = camera.farClipPlane < 100 ? Vec3(bg.r, bg.g, bg.b) * 0.7f
+                                                  : glm::mix(Vec3(bg.r, bg.g, bg.b), Vec3(0.16f, 0.32f, 0.62f), 0.5f);
     Vec3 sun(0, 1, 0), sunColour(0);
     if (!lights.directional.empty()) {
         sun = -glm::normalize(lights.directional[0].first);
@@ -598,6 +603,7 @@ void SceneRenderer::drawSky(const SceneView& view, const engine::Camera& camera,
 void SceneRenderer::draw(engine::World& world, float scale) {
     m_lastDrawn = 0;
     m_drawCalls = 0;
+    m_triangles = 0;
     m_shadowReady = false;
     // Everything a camera can show, gathered once for all cameras.
     // Batches in the order their first renderer comes in the tree, so that

@@ -70,7 +70,7 @@ struct SceneLights {
 // How much the renderer spends on a frame (the settings' graphics quality).
 struct RenderQuality {
     bool shadows = true;
-    int shadowMapSize = 2048;
+    int shadowMapSize = 1024;
 };
 
 // A view to draw into: the viewport in target pixels and the matrices.
@@ -104,6 +104,8 @@ public:
     // not counted), and the draw calls it made, the shadow map's included.
     size_t lastDrawnRenderers() const { return m_lastDrawn; }
     size_t lastDrawCalls() const { return m_drawCalls; }
+    // Triangles the cameras drew in the last draw() (the shadow map's not counted).
+    size_t lastTriangles() const { return m_triangles; }
 
     void setQuality(const RenderQuality& quality) { m_quality = quality; }
     const RenderQuality& quality() const { return m_quality; }
@@ -164,7 +166,7 @@ private:
         GLint directionalCount, directionalDirection, directionalColor;
         GLint pointCount, pointPositionRange, pointColor, pointDirection;
         GLint textured, albedo, normalMap, textureScale;
-        GLint shadowed, shadowMap, shadowMatrix, shadowTexel;
+        GLint shadowed, shadowMap, shadowMatrix;
         GLint eye, fogStart, fogEnd, fogColor;
     };
     static LightUniforms lightUniforms(GLuint program);
@@ -209,6 +211,8 @@ private:
     std::vector<engine::Mat4> m_boneScratch;
     size_t m_lastDrawn = 0;
     size_t m_drawCalls = 0;
+    size_t m_triangles = 0;
+    bool m_inShadowPass = false;
     RenderQuality m_quality;
     std::map<std::string, GLuint> m_materialTextures;  // 0: could not be loaded (logged once)
     std::vector<MeshInstance> m_visible;

@@ -97,7 +97,7 @@ void main() {
 // coordinates. A normal map bends the normal in the same projection.
 //
 // The first directional light casts shadows through uShadowMap (a depth
-// map seen from the light, compared in hardware, four taps). Spot lights are
+// map seen from the light, compared in hardware). Spot lights are
 // point lights with a cone: uPointDirection's w is the cosine of the cone's
 // half angle, -2 for a point light.
 //
@@ -130,7 +130,6 @@ uniform float uTextureScale;
 uniform int uShadowed;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
-uniform float uShadowTexel;
 
 uniform vec3 uEye;
 uniform float uFogStart;
@@ -143,10 +142,10 @@ float shadowAt(vec3 world, vec3 n) {
     vec4 p = uShadowMatrix * vec4(world + n * 0.04, 1.0);
     vec3 s = p.xyz / p.w;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-    float d = s.z - 0.0015;
-    float o = uShadowTexel * 0.75;
-    return 0.25 * (texture(uShadowMap, vec3(s.xy + vec2(-o, -o), d)) + texture(uShadowMap, vec3(s.xy + vec2(o, -o), d)) +
-                   texture(uShadowMap, vec3(s.xy + vec2(-o, o), d)) + texture(uShadowMap, vec3(s.xy + vec2(o, o), d)));
+    // One tap: the linear filter of a comparing sampler already blends the
+    // four nearest texels' results, and on a software rasteriser every
+    // texture fetch counts.
+    return texture(uShadowMap, vec3(s.xy, s.z - 0.0015));
 }
 
 void main() {
