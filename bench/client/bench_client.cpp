@@ -183,13 +183,16 @@ int main(int argc, char** argv) {
     const size_t renderers = countRenderers(world);
     // One frame to learn what the scene's cameras draw.
     renderer->drawFrame(world, target.framebuffer());
-    const size_t triangles = renderer->scene().lastTriangles(), drawCalls = renderer->scene().lastDrawCalls();
+    const size_t triangles = renderer->scene().lastTriangles();
+    size_t drawCalls = renderer->scene().lastDrawCalls();
     if (boxCount == 0) boxCount = std::max<size_t>(1, (triangles + 11) / 12);
 
     std::printf("offscreen %dx%d, %s\n", width, height, context->description().c_str());
     Measured sceneResult, boxResult;
     if (mode != "boxes") {
         sceneResult = measure(warmup, frames, [&] { renderer->drawFrame(world, target.framebuffer()); });
+        // A shadow map kept from frame to frame is not drawn again: count what a steady frame costs.
+        drawCalls = renderer->scene().lastDrawCalls();
         std::printf("scene %-12s %5zu renderers %7zu triangles %4zu draw calls  %8.1f fps  %7.3f ms/frame\n",
                     scene.c_str(), renderers, triangles, drawCalls, sceneResult.fps, sceneResult.msPerFrame);
     }

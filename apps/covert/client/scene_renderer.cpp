@@ -528,25 +528,53 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         m_shadowSize = size;
+        m_shadowKeyValid = false;
     }
     // The map covers a sphere round the part of the view nearest the eye
-    // (where shadows show), its centre snapped to whole texels so that the
-    // shadows' edges stay put while the camera moves.
+    // (where shadows show). Its centre moves in steps of an eighth of the
+    // radius (the radius grows by a step to make up for the lag), each a
+    // whole number of texels: shadow edges stay put while the camera moves,
+    // and between steps a map of unchanged casters is kept, not redrawn.
     const float reach = std::min(camera.farClipPlane, 30.0f);
     const engine::Transform& t = camera.transform();
     const Vec3 centre = t.position() + t.forward() * (reach * 0.5f);
-    const float radius = reach * 0.75f;
+    const float texel = reach * 0.75f * 2 * 1.125f / float(size);
+    const float step = std::max(1.0f, std::round(reach * 0.75f / 8 / texel)) * texel;
+    const float radius = reach * 0.75f + step;
     const Vec3 direction = glm::normalize(lights.directional[0].first);
     const Vec3 up = std::abs(direction.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const Mat4 lightView = glm::lookAtLH(Vec3(0), direction, up);
     Vec3 c = Vec3(lightView * engine::Vec4(centre, 1));
-    const float texel = 2 * radius / float(size);
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
+    c = glm::floor(c / step) * step;
     const Mat4 projection =
         glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - 80.0f, c.z + 80.0f);
     SceneView view;
     view.viewProjection = projection * lightView;
+
+    // What the map shows: the fit and every solid caster's mesh and place.
+    // Posed figures change every frame, so one in reach redraws the map.
+    uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) key = (key ^ p[i]) * 1099511628211ull;
+    };
+    mix(glm::value_ptr(view.viewProjection), sizeof(Mat4));
+    for (const Batch& b : solid) {
+        if (!b.castsShadows) continue;
+        mix(&b.mesh, sizeof b.mesh);
+        for (const MeshInstance& i : b.instances) mix(i.model, sizeof i.model);
+    }
+    const auto planes = frustumPlanes(view.viewProjection);
+    bool figuresInReach = false;
+    for (const Figure& f : m_figures) figuresInReach = figuresInReach || sphereVisible(planes, f.bounds);
+    const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+    if (!figuresInReach && m_shadowKeyValid && key == m_shadowKey) {
+        m_shadowMatrix = bias * view.viewProjection;
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        return true;
+    }
+    m_shadowKey = key;
+    m_shadowKeyValid = !figuresInReach;
 
     glGetIntegerv(GL_VIEWPORT, viewport);
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
@@ -563,11 +591,11 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform1i(m_depthBillboard, 0);
     m_inShadowPass = true;
-    for (const Batch& b : solid) drawBatch(*b.mesh, visible(b, view.viewProjection), b.mirrored);
+    for (const Batch& b : solid)
+        if (b.castsShadows) drawBatch(*b.mesh, visible(b, view.viewProjection), b.mirrored);
     m_inShadowPass = false;
     drawFigures(view, lights, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
     m_shadowMatrix = bias * view.viewProjection;
     return true;
 }
@@ -609,7 +637,7 @@ void SceneRenderer::draw(engine::World& world, float scale) {
     // Batches in the order their first renderer comes in the tree, so that
     // a frame draws the same way every run.
     std::vector<Batch> solid;
-    std::map<std::tuple<const GpuMesh*, bool, Material>, size_t> batchOf;
+    std::map<std::tuple<const GpuMesh*, bool, Material, bool>, size_t> batchOf;
     std::vector<Translucent> translucent;
     std::vector<MeshInstance> particles;
     m_figures.clear();
@@ -635,8 +663,14 @@ void SceneRenderer::draw(engine::World& world, float scale) {
                     translucent.push_back(
                         {mesh, mirrored, material, Vec3(model[3]), bounds, MeshInstance::make(model, r->color)});
                 } else {
-                    auto [it, added] = batchOf.try_emplace({mesh, mirrored, material}, solid.size());
-                    if (added) solid.push_back({mesh, mirrored, material, {}, {}});
+                    // A camera's own things (the gun in hand) would throw a
+                    // shadow of the view over the world and redraw the map
+                    // with every sway.
+                    bool carried = false;
+                    for (const engine::SceneObject* o = object.parent(); o && !carried; o = o->parent())
+                        carried = o->getComponent<engine::Camera>() != nullptr;
+                    auto [it, added] = batchOf.try_emplace({mesh, mirrored, material, !carried}, solid.size());
+                    if (added) solid.push_back({mesh, mirrored, material, !carried, {}, {}});
                     solid[it->second].instances.push_back(MeshInstance::make(model, r->color));
                     solid[it->second].bounds.push_back(bounds);
                 }

@@ -134,6 +134,7 @@ private:
         const GpuMesh* mesh = nullptr;
         bool mirrored = false;  // a negative scale turns the triangles round
         Material material;
+        bool castsShadows = true;  // false for what a camera carries (the gun in hand)
         std::vector<MeshInstance> instances;
         std::vector<engine::Vec4> bounds;  // world centre and radius of each instance
     };
@@ -222,6 +223,8 @@ private:
     GLuint m_shadowTexture = 0, m_shadowFramebuffer = 0;
     int m_shadowSize = 0;
     bool m_shadowReady = false;
+    uint64_t m_shadowKey = 0;  // what the map last drew, while m_shadowKeyValid
+    bool m_shadowKeyValid = false;
     engine::Mat4 m_shadowMatrix{1};
     GLuint m_skyProgram = 0, m_skyVao = 0, m_skyBuffer = 0;
     GLint m_skyInverse = -1, m_skyHorizon = -1, m_skyZenith = -1, m_skyGround = -1, m_skySun = -1, m_skySunColor = -1;

@@ -212,6 +212,30 @@ TEST_F(Render, QualitySettingsChangeThePictureNotItsFrame) {
     EXPECT_GT(brighter, kWidth * kHeight / 50) << "no shadow went away";
 }
 
+// The shadow map is kept between frames while nothing that casts changes:
+// a caster that moves must take its shadow with it, as a renderer that never
+// drew the room before sees it.
+TEST_F(Render, AMovedCasterTakesItsShadowAlong) {
+    startGl(GlApi::Desktop);
+    if (IsSkipped()) return;
+    auto session = playTestScene();
+    engine::World& world = session->world();
+    draw(world);
+    draw(world);  // a second frame of the same scene keeps its map
+    engine::SceneObject* cube = world.find("Capsule");
+    ASSERT_TRUE(cube);
+    cube->transform().setPosition({0.8f, 1, -40});
+    const Picture kept = draw(world);
+    std::string error;
+    auto fresh = covert::client::Renderer::create(GlApi::Desktop, error);
+    ASSERT_TRUE(fresh) << error;
+    Picture first;
+    ASSERT_TRUE(fresh->renderPixels(world, 1, first.rgba, first.width, first.height, error)) << error;
+    int over = 0;
+    for (size_t i = 0; i < kept.rgba.size(); ++i) over += std::abs(int(kept.rgba[i]) - int(first.rgba[i])) > kTolerance;
+    EXPECT_EQ(over, 0) << "the kept shadow map still shows the caster where it was";
+}
+
 TEST_F(Render, ScreenCaptureToAFolderThatIsMissingSaysWhy) {
     startGl(GlApi::Desktop);
     if (IsSkipped()) return;
