@@ -255,6 +255,16 @@ int main(int argc, char** argv) {
         {"sounds/empty_click.wav", [] { return click(2400, 0.01f, 21); }, 0.5f},
         {"sounds/footstep_concrete.wav", [] { return footstep(1200, 0, 31); }, 0.5f},
         {"sounds/footstep_metal.wav", [] { return footstep(3000, 900, 32); }, 0.5f},
+        // The player's walk as one loop: two strides a second on concrete.
+        {"sounds/footsteps.wav",
+         [] {
+             Samples s = silence(2.0f);
+             for (int i = 0; i < 4; ++i)
+                 add(s, footstep(1100 + 150 * float(i % 2), 0, 33 + uint32_t(i)), 0.5f * float(i), i % 2 ? 0.85f : 1);
+             s.resize(size_t(2.0f * kRate));
+             return s;
+         },
+         0.45f},
         {"sounds/impact_concrete.wav", [] { return noiseBurst(0.25f, 0.001f, 0.04f, 3000, 41); }, 0.7f},
         {"sounds/impact_metal.wav",
          [] {
