@@ -24,6 +24,10 @@ public:
     float intensity = 1;
     float range = 10;      // point and spot lights: the distance at which the light is gone
     float spotAngle = 60;  // spot lights, degrees
+    // Flashes a second (an alarm's rotating beacon); 0 shines steadily. The
+    // light pulses between dark and full intensity, in unscaled time, so it
+    // keeps flashing over a paused game's fail screen.
+    float flashRate = 0;
 
     static void reflect(TypeBuilder<Light>& t) {
         t.name("Light")
@@ -32,7 +36,8 @@ public:
             .field("color", &Light::color)
             .field("intensity", &Light::intensity)
             .field("range", &Light::range)
-            .field("spotAngle", &Light::spotAngle);
+            .field("spotAngle", &Light::spotAngle)
+            .field("flashRate", &Light::flashRate);
     }
 };
 

@@ -45,7 +45,12 @@ SceneLights gatherLights(engine::World& world) {
     SceneLights lights;
     for (engine::Light* light : world.findObjectsOfType<engine::Light>()) {
         const engine::Color c = light->color;
-        const Vec3 colour = Vec3(c.r, c.g, c.b) * light->intensity;
+        float intensity = light->intensity;
+        if (light->flashRate > 0) {
+            const double phase = world.time().unscaledTimePrecise() * double(light->flashRate);
+            intensity *= float(0.5 - 0.5 * std::cos((phase - std::floor(phase)) * 6.283185307179586));
+        }
+        const Vec3 colour = Vec3(c.r, c.g, c.b) * intensity;
         const engine::Transform& t = light->transform();
         if (light->lightType == engine::LightType::Directional) {
             if (lights.directional.size() < 4) lights.directional.emplace_back(t.forward(), colour);

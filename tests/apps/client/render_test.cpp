@@ -6,6 +6,7 @@
 
 #include "client_fixture.h"
 #include "engine/components/camera.h"
+#include "engine/components/light.h"
 #include "engine/platform/picture.h"
 #include "engine/scene/world.h"
 
@@ -234,6 +235,29 @@ TEST_F(Render, AMovedCasterTakesItsShadowAlong) {
     int over = 0;
     for (size_t i = 0; i < kept.rgba.size(); ++i) over += std::abs(int(kept.rgba[i]) - int(first.rgba[i])) > kTolerance;
     EXPECT_EQ(over, 0) << "the kept shadow map still shows the caster where it was";
+}
+
+// An alarm beacon flashes in unscaled time: full at the middle of each
+// flash, dark at its ends, also while the game's time is stopped.
+TEST_F(Render, AFlashingLightPulsesInUnscaledTime) {
+    startGl(GlApi::Desktop);
+    if (IsSkipped()) return;
+    auto session = playTestScene("LitRoom");  // 0.5 s in
+    engine::World& world = session->world();
+    engine::SceneObject* alarm = world.find("Alarm Light");
+    ASSERT_TRUE(alarm);
+    alarm->getComponent<engine::Light>()->flashRate = 1;
+    auto redness = [&] {
+        const Picture p = draw(world);
+        long sum = 0;
+        for (size_t i = 0; i < p.rgba.size(); i += 4) sum += std::max(0, int(p.rgba[i]) - int(p.rgba[i + 1]));
+        return sum;
+    };
+    const long bright = redness();
+    world.time().setTimeScale(0);
+    for (int i = 0; i < 30; ++i) world.step(1.0f / 60.0f);  // a whole flash on: dark
+    const long dark = redness();
+    EXPECT_GT(bright, dark + dark / 10) << "the beacon did not dim between flashes";
 }
 
 TEST_F(Render, ScreenCaptureToAFolderThatIsMissingSaysWhy) {
