@@ -13,6 +13,16 @@ namespace engine {
 
 enum class MeshShape { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Mesh };
 
+// How a renderer's texture is laid: from the world (walls and floors keep
+// their tiles' size however they are scaled) or from the object's own axes,
+// one tile centred on its origin (a decal: a bullet hole on a quad).
+enum class TextureSpace { World, Object };
+
+template <>
+struct EnumNames<TextureSpace> {
+    static std::vector<std::pair<std::string, int>> names() { return {{"World", 0}, {"Object", 1}}; }
+};
+
 template <>
 struct EnumNames<MeshShape> {
     static std::vector<std::pair<std::string, int>> names() {
@@ -35,6 +45,7 @@ public:
     std::string texture;
     std::string normalMap;
     float textureScale = 1;
+    TextureSpace textureSpace = TextureSpace::World;
     // Drawn at its full colour whatever the lights: lamps, laser beams,
     // screens. With alpha below 1 it reads as a faint glow.
     bool emissive = false;
@@ -48,6 +59,7 @@ public:
             .field("texture", &MeshRenderer::texture)
             .field("normalMap", &MeshRenderer::normalMap)
             .field("textureScale", &MeshRenderer::textureScale)
+            .field("textureSpace", &MeshRenderer::textureSpace)
             .field("emissive", &MeshRenderer::emissive);
     }
 };

@@ -1,6 +1,7 @@
 // covert_texgen: writes the surface textures of assets/textures/ (concrete,
-// brick, metal, wood, tiles, fabric, 128 x 128, tiling) and the normal maps
-// of the ones whose relief shows under a lamp (NAME_normal.png). Every
+// brick, metal, wood, tiles, fabric, 128 x 128, tiling), the normal maps
+// of the ones whose relief shows under a lamp (NAME_normal.png), and a
+// bullet hole's decal with alpha. Every
 // texel comes from integer hashing and plain float arithmetic, quantised
 // to bytes, so a rebuild gives the committed files byte for byte.
 //
@@ -178,6 +179,39 @@ bool render(const std::filesystem::path& folder, const std::string& name, const 
     return write(folder / (name + "_normal.png"), normal);
 }
 
+// A bullet hole for decals, 64 x 64 with alpha: a dark pit, a ring of
+// crushed surface with cracks running out of it, clear beyond.
+bool bulletHole(const std::filesystem::path& folder) {
+    constexpr int n = 64;
+    std::vector<uint8_t> rgba(size_t(n) * n * 4);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float u = (float(x) + 0.5f) / n - 0.5f, v = (float(y) + 0.5f) / n - 0.5f;
+            const float r = std::sqrt(u * u + v * v) * 2;  // 1 at the edge's middle
+            const float angle = std::atan2(v, u);
+            const float crack = std::pow(std::fabs(std::sin(angle * 7 + 1.3f * std::sin(angle * 3))), 24.0f);
+            const float grain = noise(float(x) * 0.5f, float(y) * 0.5f, n / 2, 71);
+            float shade, alpha;
+            if (r < 0.22f) {
+                shade = 0.05f + 0.05f * grain, alpha = 1;
+            } else if (r < 0.5f) {
+                shade = 0.25f + 0.3f * (r - 0.22f) / 0.28f + 0.1f * grain, alpha = 0.95f;
+            } else {
+                const float fade = std::clamp((0.85f - r) / 0.35f, 0.0f, 1.0f);
+                shade = 0.3f + 0.1f * grain;
+                alpha =
+                    std::max(fade * 0.5f * (0.6f + 0.4f * grain), crack * std::clamp((0.9f - r) / 0.4f, 0.0f, 1.0f));
+            }
+            uint8_t* p = &rgba[(size_t(y) * n + size_t(x)) * 4];
+            p[0] = p[1] = p[2] = byte(shade);
+            p[3] = byte(alpha);
+        }
+    const std::filesystem::path file = folder / "bullet_hole.png";
+    if (stbi_write_png(file.string().c_str(), n, n, 4, rgba.data(), n * 4)) return true;
+    std::cerr << "covert_texgen: cannot write " << file.string() << "\n";
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,5 +231,5 @@ int main(int argc, char** argv) {
                              {"wood", wood, false},         {"tiles", tiles, true}, {"fabric", fabric, false}};
     for (const Entry& e : entries)
         if (!render(folder, e.name, e.surface, e.normals)) return 1;
-    return 0;
+    return bulletHole(folder) ? 0 : 1;
 }

@@ -232,6 +232,7 @@ SceneRenderer::LightUniforms SceneRenderer::lightUniforms(GLuint p) {
             glGetUniformLocation(p, "uAlbedo"),
             glGetUniformLocation(p, "uNormalMap"),
             glGetUniformLocation(p, "uTextureScale"),
+            glGetUniformLocation(p, "uTextureSpace"),
             glGetUniformLocation(p, "uShadowed"),
             glGetUniformLocation(p, "uShadowMap"),
             glGetUniformLocation(p, "uShadowMatrix"),
@@ -252,6 +253,7 @@ void SceneRenderer::setMaterial(const LightUniforms& u, const Material& material
     glBindTexture(GL_TEXTURE_2D, material.normal);
     glActiveTexture(GL_TEXTURE0);
     glUniform1f(u.textureScale, material.scale);
+    glUniform1i(u.textureSpace, material.objectSpace ? 1 : 0);
 }
 
 GLuint SceneRenderer::textureFor(const std::string& name, const engine::MeshRenderer& renderer, engine::Assets* assets,
@@ -293,6 +295,7 @@ SceneRenderer::Material SceneRenderer::materialFor(const engine::MeshRenderer& r
     if (!m.albedo) return m;
     m.normal = textureFor(renderer.normalMap, renderer, assets, log);
     m.scale = renderer.textureScale > 0 ? renderer.textureScale : 1.0f;
+    m.objectSpace = renderer.textureSpace == engine::TextureSpace::Object;
     return m;
 }
 

@@ -127,6 +127,7 @@ private:
         GLuint albedo = 0;  // 0: the plain colour
         GLuint normal = 0;
         float scale = 1;
+        bool objectSpace = false;
         bool emissive = false;  // unlit
         auto operator<=>(const Material&) const = default;
     };
@@ -166,7 +167,7 @@ private:
         GLint unlit, ambient;
         GLint directionalCount, directionalDirection, directionalColor;
         GLint pointCount, pointPositionRange, pointColor, pointDirection;
-        GLint textured, albedo, normalMap, textureScale;
+        GLint textured, albedo, normalMap, textureScale, textureSpace;
         GLint shadowed, shadowMap, shadowMatrix;
         GLint eye, fogStart, fogEnd, fogColor;
     };

@@ -35,10 +35,14 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vCorner;
+out vec3 vLocal;
+out vec3 vLocalNormal;
 
 void main() {
     vec4 world;
     vCorner = aPosition.xy * 2.0;
+    vLocal = aPosition;
+    vLocalNormal = aNormal;
     if (uBillboard == 1) {
         float size = length(aModel0.xyz);
         world = vec4(aModel3.xyz + (uCameraRight * aPosition.x + uCameraUp * aPosition.y) * size, 1.0);
@@ -76,9 +80,13 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vCorner;
+out vec3 vLocal;
+out vec3 vLocalNormal;
 
 void main() {
     vCorner = vec2(0.0);
+    vLocal = aPosition;
+    vLocalNormal = aNormal;
     mat4 skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
                 aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
     vec4 world = uModel * (skin * vec4(aPosition, 1.0));
@@ -111,6 +119,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vCorner;
+in vec3 vLocal;
+in vec3 vLocalNormal;
 
 uniform int uUnlit;  // 1: flat colour; 2: a soft round particle
 uniform vec3 uAmbient;
@@ -126,6 +136,7 @@ uniform int uTextured;  // 1: albedo, 2: albedo and normal map
 uniform sampler2D uAlbedo;
 uniform sampler2D uNormalMap;
 uniform float uTextureScale;
+uniform int uTextureSpace;  // 1: laid from the object's own axes, a tile centred on its origin
 
 uniform int uShadowed;
 uniform sampler2DShadow uShadowMap;
@@ -163,26 +174,31 @@ void main() {
     vec3 n = normalize(vNormal);
     vec4 albedo = vColor;
     if (uTextured > 0) {
-        vec3 a = abs(n);
+        vec3 q = uTextureSpace == 1 ? vLocal : vWorld;
+        vec3 m0 = uTextureSpace == 1 ? normalize(vLocalNormal) : n;
+        vec3 a = abs(m0);
         vec2 uv;
         vec3 t;
         vec3 b;
         if (a.x >= a.y && a.x >= a.z) {
-            uv = vec2(vWorld.z * sign(n.x), vWorld.y);
-            t = vec3(0.0, 0.0, sign(n.x));
+            uv = vec2(q.z * sign(m0.x), q.y);
+            t = vec3(0.0, 0.0, sign(m0.x));
             b = vec3(0.0, 1.0, 0.0);
         } else if (a.y >= a.z) {
-            uv = vec2(vWorld.x, vWorld.z * sign(n.y));
+            uv = vec2(q.x, q.z * sign(m0.y));
             t = vec3(1.0, 0.0, 0.0);
-            b = vec3(0.0, 0.0, sign(n.y));
+            b = vec3(0.0, 0.0, sign(m0.y));
         } else {
-            uv = vec2(-vWorld.x * sign(n.z), vWorld.y);
-            t = vec3(-sign(n.z), 0.0, 0.0);
+            uv = vec2(-q.x * sign(m0.z), q.y);
+            t = vec3(-sign(m0.z), 0.0, 0.0);
             b = vec3(0.0, 1.0, 0.0);
         }
         uv /= uTextureScale;
+        // Rows run down the picture; an object's tile is centred on its origin, upright.
+        if (uTextureSpace == 1) uv = vec2(uv.x + 0.5, 0.5 - uv.y);
         albedo *= texture(uAlbedo, uv);
-        if (uTextured == 2) {
+        // The object's own axes are not the world's: its normal map would bend the wrong way.
+        if (uTextured == 2 && uTextureSpace == 0) {
             vec3 m = texture(uNormalMap, uv).xyz * 2.0 - 1.0;
             n = normalize(t * m.x + b * m.y + n * m.z);
         }
