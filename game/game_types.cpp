@@ -20,6 +20,7 @@
 #include "game/kit/weapon.h"
 #include "game/kit/weapon_holder.h"
 #include "game/menus/menu_types.h"
+#include "game/menus/settings_menu.h"
 #include "game/missions/assault/assault_types.h"
 #include "game/missions/stealth/all_enimies_down_control.h"
 #include "game/missions/stealth/cash_awarded.h"
@@ -83,6 +84,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
     registerSceneryTypes(registry);
 
     registerServiceTypes(registry);
+    registerSettingsTypes(registry);
 }
 
 void registerGameCommands(engine::ScriptCommands& commands) { registerKitCommands(commands); }

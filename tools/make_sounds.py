@@ -1,12 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the game's own sounds into assets/sounds/ (16-bit mono WAV):
+"""Writes the game's own sounds into assets/sounds/ (16-bit mono WAV), beside
+those of tools/soundgen (footsteps.wav and explosion.wav among them):
 
   music.wav      a slow, tense loop for the stealth missions
-  footsteps.wav  soft steps at a walking pace, looped while the player walks
   shot_*.wav     the player's guns (pistol, rifle, shotgun, sniper), knife.wav
   guard_shot.wav a guard's rifle, a little duller
   reload.wav     two clicks of a magazine going in
-  explosion.wav  a long low blast
   radio_*.wav    a squad leader's orders over the radio: squelch, a few
                  syllables of a voice-like buzz, squelch
 
@@ -112,7 +111,6 @@ def radio(syllables, seed, pitch=135.0):
 
 if __name__ == "__main__":
     write("music.wav", music())
-    write("footsteps.wav", footsteps())
     write("shot_pistol.wav", shot(0.35, 140.0, 0.06, 0.5, 1))
     write("shot_rifle.wav", shot(0.3, 120.0, 0.05, 0.55, 2))
     write("shot_shotgun.wav", shot(0.6, 80.0, 0.12, 0.8, 3))
@@ -120,6 +118,5 @@ if __name__ == "__main__":
     write("knife.wav", [x * 0.4 for x in shot(0.15, 900.0, 0.03, 0.1, 5)])
     write("guard_shot.wav", [x * 0.7 for x in shot(0.35, 110.0, 0.07, 0.5, 6)])
     write("reload.wav", clicks([0.05, 0.32]))
-    write("explosion.wav", shot(2.0, 45.0, 0.5, 0.9, 7))
     write("radio_take_position.wav", radio([(700, 1200), (500, 1800), (800, 1100), (400, 2200)], 21))
     write("radio_get_in.wav", radio([(450, 1900), (650, 1000), (350, 2400)], 22, pitch=120.0))

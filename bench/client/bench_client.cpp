@@ -1,10 +1,13 @@
-// bench_client [--scene GamePlay] [--size 1280x720] [--frames 300] [--warmup 30]
-//              [--mode both|scene|boxes] [--boxes N] [--gles]
+// bench_client [--scene GamePlay] [--setup SCRIPT] [--size 1280x720] [--frames 300]
+//              [--warmup 30] [--mode both|scene|boxes] [--boxes N] [--no-shadows] [--gles]
+//              [--screenshot FILE]
 //
 // Frames per second of the window client drawing a scene offscreen (EGL,
 // into a framebuffer object, each frame finished before the next), beside a
-// baseline of the same binary drawing as many plain lit boxes as the scene
-// has renderers in one instanced call. The world is not stepped while
+// baseline of the same binary drawing plain lit boxes in one instanced call:
+// as many triangles as the scene's cameras drew (or --boxes N). --setup runs
+// an automation script first, to measure a level in play rather than its
+// objective screen. The world is not stepped while
 // measuring: this is the cost of drawing what the engine describes (the
 // walk over the scene, the UI and its text, every camera) against the raw
 // draw. Prints one line per mode and the ratio, then a RESULT line.
@@ -12,14 +15,19 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <fstream>
+#include <sstream>
 #include "client/offscreen_context.h"
 #include "client/renderer.h"
+#include "engine/automation/script_runner.h"
 #include "engine/components/mesh_renderer.h"
 #include "session.h"
 
@@ -97,8 +105,12 @@ int main(int argc, char** argv) {
     std::string scene = "GamePlay", mode = "both", size = "1280x720", assets;
     int frames = 300, warmup = 30;
     size_t boxCount = 0;
-    bool gles = false;
+    bool gles = false, noShadows = false;
+    std::string setup, screenshot;
     app.add_option("--scene", scene, "Scene to draw");
+    app.add_option("--screenshot", screenshot, "Write the frame measured to this PNG file, to see what was drawn");
+    app.add_option("--setup", setup, "Automation script run after the scene loads, before measuring");
+    app.add_flag("--no-shadows", noShadows, "Draw without the shadow map");
     app.add_option("--assets", assets, "Folder holding scenes and templates");
     app.add_option("--size", size, "Picture size, WxH");
     app.add_option("--frames", frames, "Frames to measure")->check(CLI::PositiveNumber);
@@ -147,15 +159,42 @@ int main(int argc, char** argv) {
     }
     // Let the scene set itself up (starts, first routines) before drawing.
     for (int i = 0; i < 30; ++i) world.step(1.0f / 60.0f);
+    if (!setup.empty()) {
+        std::ifstream in(setup, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<engine::ScriptLine> lines;
+        if (!in || !engine::parseScript(text.str(), lines, error)) {
+            std::fprintf(stderr, "bench_client: %s: %s\n", setup.c_str(), in ? error.c_str() : "cannot be read");
+            return 2;
+        }
+        engine::ScriptRunner runner(world, session.commands(), {});
+        const std::filesystem::path dir = std::filesystem::path(setup).parent_path();
+        if (int code = runner.run(lines, dir.empty() ? "." : dir); code != 0) {
+            std::fprintf(stderr, "bench_client: the setup script failed (%d)\n", code);
+            return 2;
+        }
+    }
+    if (noShadows) {
+        covert::client::RenderQuality quality = renderer->scene().quality();
+        quality.shadows = false;
+        renderer->scene().setQuality(quality);
+    }
     const size_t renderers = countRenderers(world);
-    if (boxCount == 0) boxCount = renderers;
+    // One frame to learn what the scene's cameras draw.
+    renderer->drawFrame(world, target.framebuffer());
+    const size_t triangles = renderer->scene().lastTriangles();
+    size_t drawCalls = renderer->scene().lastDrawCalls();
+    if (boxCount == 0) boxCount = std::max<size_t>(1, (triangles + 11) / 12);
 
     std::printf("offscreen %dx%d, %s\n", width, height, context->description().c_str());
     Measured sceneResult, boxResult;
     if (mode != "boxes") {
         sceneResult = measure(warmup, frames, [&] { renderer->drawFrame(world, target.framebuffer()); });
-        std::printf("scene %-12s %5zu renderers  %8.1f fps  %7.3f ms/frame\n", scene.c_str(), renderers,
-                    sceneResult.fps, sceneResult.msPerFrame);
+        // A shadow map kept from frame to frame is not drawn again: count what a steady frame costs.
+        drawCalls = renderer->scene().lastDrawCalls();
+        std::printf("scene %-12s %5zu renderers %7zu triangles %4zu draw calls  %8.1f fps  %7.3f ms/frame\n",
+                    scene.c_str(), renderers, triangles, drawCalls, sceneResult.fps, sceneResult.msPerFrame);
     }
     if (mode != "scene") {
         boxResult = drawBoxes(*renderer, target.framebuffer(), width, height, boxCount, warmup, frames);
@@ -165,9 +204,12 @@ int main(int argc, char** argv) {
     const double ratio = mode == "both" && boxResult.fps > 0 ? sceneResult.fps / boxResult.fps : 0;
     if (mode == "both") std::printf("ratio scene/baseline %.3f\n", ratio);
     std::printf(
-        "RESULT bench=client scene=%s size=%dx%d renderers=%zu boxes=%zu frames=%d scene_fps=%.1f "
-        "boxes_fps=%.1f ratio=%.3f\n",
-        scene.c_str(), width, height, renderers, boxCount, frames, sceneResult.fps, boxResult.fps, ratio);
+        "RESULT bench=client scene=%s size=%dx%d shadows=%d renderers=%zu triangles=%zu draw_calls=%zu boxes=%zu "
+        "frames=%d scene_fps=%.1f boxes_fps=%.1f ratio=%.3f\n",
+        scene.c_str(), width, height, noShadows ? 0 : 1, renderers, triangles, drawCalls, boxCount, frames,
+        sceneResult.fps, boxResult.fps, ratio);
+    if (!screenshot.empty() && !renderer->capture(world, screenshot, 1, error))
+        std::fprintf(stderr, "bench_client: %s\n", error.c_str());
     std::filesystem::remove_all(dataDir);
     return 0;
 }

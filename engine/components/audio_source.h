@@ -27,6 +27,12 @@ public:
     bool mute = false;
     bool loop = false;
     bool playOnAwake = true;
+    // Where it is heard from: 0 everywhere alike (music, UI), 1 from the
+    // object's place, full within minDistance, fading to nothing at
+    // maxDistance (metres). A front end that plays sound honours these.
+    float spatialBlend = 0;
+    float minDistance = 1;
+    float maxDistance = 30;
 
     // State, rewritten by the source.
     bool isPlaying = false;  // the main clip or a one-shot is playing

@@ -13,6 +13,16 @@ namespace engine {
 
 enum class MeshShape { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Mesh };
 
+// How a renderer's texture is laid: from the world (walls and floors keep
+// their tiles' size however they are scaled) or from the object's own axes,
+// one tile centred on its origin (a decal: a bullet hole on a quad).
+enum class TextureSpace { World, Object };
+
+template <>
+struct EnumNames<TextureSpace> {
+    static std::vector<std::pair<std::string, int>> names() { return {{"World", 0}, {"Object", 1}}; }
+};
+
 template <>
 struct EnumNames<MeshShape> {
     static std::vector<std::pair<std::string, int>> names() {
@@ -28,7 +38,14 @@ public:
     // transform.
     MeshShape shape = MeshShape::Cube;
     std::string mesh;  // asset path below assets/, used when shape is Mesh
-    Color color;
+    Color color;       // tints the texture
+    // The material: a picture below assets/ ("textures/brick.png") laid on
+    // the surface from the world, textureScale metres to a tile, and an
+    // optional normal map in the same layout. Empty: the plain colour.
+    std::string texture;
+    std::string normalMap;
+    float textureScale = 1;
+    TextureSpace textureSpace = TextureSpace::World;
     // Drawn at its full colour whatever the lights: lamps, laser beams,
     // screens. With alpha below 1 it reads as a faint glow.
     bool emissive = false;
@@ -39,6 +56,10 @@ public:
             .field("shape", &MeshRenderer::shape)
             .field("mesh", &MeshRenderer::mesh)
             .field("color", &MeshRenderer::color)
+            .field("texture", &MeshRenderer::texture)
+            .field("normalMap", &MeshRenderer::normalMap)
+            .field("textureScale", &MeshRenderer::textureScale)
+            .field("textureSpace", &MeshRenderer::textureSpace)
             .field("emissive", &MeshRenderer::emissive);
     }
 };

@@ -194,8 +194,11 @@ def main_menu():
                anchor=(0.5, 0), pos=(0, 70), size=(210, 84), color=BUTTON_QUIET, font=26),
         button("QuitButton", "QUIT", [call(link, "closedemo", "CloseDemo")],
                anchor=(0.5, 0), pos=(230, 70), size=(210, 84), color=[0.45, 0.16, 0.14, 0.95], font=26),
+        button("SettingsButton", "SETTINGS", [call("/Settings", "SettingsMenu", "Open")],
+               anchor=(0, 1), pos=(140, -55), size=(220, 84), color=BUTTON_QUIET, font=26),
     ]
     return {"objects": [
+        {"template": "SettingsScreen", "name": "Settings"},
         obj("MainMenu", [{"type": "PlayerPrf"},
                          {"type": "MainMenuUIControl", "fields": {"Loading": "/Canvas/Loading"}},
                          {"type": "MenuSceneLink", "fields": {"Loading": "/Canvas/Loading"}},

@@ -17,6 +17,7 @@
 #include "client/window.h"
 #include "engine/automation/input_recorder.h"
 #include "engine/components/audio_listener.h"
+#include "game/menus/settings_values.h"
 #include "run_options.h"
 #include "session.h"
 
@@ -163,6 +164,19 @@ int runClient(Session& session, const ClientOptions& o, const std::string& scene
         recorder->writeStart(dt, session.seed());
     }
 
+    // The settings screen writes the store; what it says is applied a few
+    // times a second (a read is a query of the store).
+    auto applySettings = [&] {
+        const game::GameSettings settings = game::GameSettings::load(world.prefs());
+        if (audio) audio->setVolumes(float(settings.musicVolume) / 100.0f, float(settings.effectsVolume) / 100.0f);
+        RenderQuality quality = renderer->scene().quality();
+        quality.shadows = settings.shadows;
+        renderer->scene().setQuality(quality);
+        renderer->setResolutionScale(float(settings.resolutionScale) / 100.0f);
+        input.setLook(float(settings.lookSensitivity) / 100.0f, settings.invertLook);
+        if (window) window->setFullscreen(settings.fullscreen);
+    };
+
     int64_t frame = 0;
     auto last = std::chrono::steady_clock::now();
     bool reportedGlError = false, closed = false, failed = false;
@@ -171,6 +185,7 @@ int runClient(Session& session, const ClientOptions& o, const std::string& scene
     auto playFrame = [&](double fixedStep, bool playerInput) -> bool {
         if (playerInput) input.beginFrame();
         bool screenshot = false;
+        if (frame % 10 == 0) applySettings();
         SDL_Event event;
         while (window && SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) closed = true;
@@ -196,6 +211,7 @@ int runClient(Session& session, const ClientOptions& o, const std::string& scene
         world.step(float(step));
         if (window) input.applyCursorLock();
         if (recorder && playerInput) recorder->afterStep();
+        if (audio) audio->place(world);
 
         if (window) {
             renderer->drawFrame(world, 0);

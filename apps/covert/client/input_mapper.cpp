@@ -257,8 +257,8 @@ void InputMapper::endFrame() {
     if (input.touchInput()) return;
     input.setAxis("Horizontal", h);
     input.setAxis("Vertical", v);
-    input.setAxis("Mouse X", m_motion.x * kMouseAxisPerPixel);
-    input.setAxis("Mouse Y", m_motion.y * kMouseAxisPerPixel);
+    input.setAxis("Mouse X", m_motion.x * kMouseAxisPerPixel * m_lookSensitivity);
+    input.setAxis("Mouse Y", m_motion.y * kMouseAxisPerPixel * m_lookSensitivity * (m_invertLook ? -1.0f : 1.0f));
     input.setAxis("Mouse ScrollWheel", m_wheel);
 }
 

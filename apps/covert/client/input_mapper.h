@@ -63,6 +63,12 @@ public:
     // Captures or releases the pointer as the game asks (SDL's relative
     // mouse mode); call after each step.
     void applyCursorLock();
+    // The player's look settings: the mouse axes times `sensitivity`, and
+    // "Mouse Y" the other way round when `invert`.
+    void setLook(float sensitivity, bool invert) {
+        m_lookSensitivity = sensitivity;
+        m_invertLook = invert;
+    }
 
     // The bottom-left pixel position of a point in SDL's window units.
     engine::Vec2 toScreen(float x, float y) const;
@@ -87,6 +93,8 @@ private:
     engine::Vec2 m_motion{0};
     float m_wheel = 0;
     bool m_locked = false;
+    float m_lookSensitivity = 1;
+    bool m_invertLook = false;
     std::map<SDL_FingerID, int> m_fingers;  // SDL's finger id to the UI pointer id
     bool m_hasMouseFinger = false;
     SDL_FingerID m_mouseFinger = 0;

@@ -6,12 +6,15 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/assets.h"
+#include "engine/io/model_file.h"
 
 namespace covert::client {
 
 using engine::Vec3;
 
 namespace {
+
+const engine::Vec4 kWhite(1);
 
 // Adds a triangle of vertices already in the list, turned so that it faces
 // `outward` (see the winding rule in the header).
@@ -24,7 +27,7 @@ void addTriangle(MeshData& m, uint32_t a, uint32_t b, uint32_t c, const Vec3& ou
 // A quad a-b-c-d (in order round its edge) facing `normal`.
 void addQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 normal) {
     const auto base = uint32_t(m.vertices.size());
-    for (const Vec3& p : {a, b, c, d}) m.vertices.push_back({p, normal});
+    for (const Vec3& p : {a, b, c, d}) m.vertices.push_back({p, normal, kWhite});
     addTriangle(m, base, base + 1, base + 2, normal);
     addTriangle(m, base, base + 2, base + 3, normal);
 }
@@ -55,7 +58,8 @@ MeshData revolve(int rings, int slices, Profile ring) {
         for (int s = 0; s <= slices; ++s) {
             const float a = glm::two_pi<float>() * float(s) / float(slices);
             const float cx = std::cos(a), cz = std::sin(a);
-            m.vertices.push_back({Vec3(radius * cx, y, radius * cz), glm::normalize(Vec3(nr * cx, ny, nr * cz))});
+            m.vertices.push_back(
+                {Vec3(radius * cx, y, radius * cz), glm::normalize(Vec3(nr * cx, ny, nr * cz)), kWhite});
         }
     }
     const uint32_t stride = uint32_t(slices + 1);
@@ -97,10 +101,10 @@ MeshData capsule() {
 void addDisc(MeshData& m, float y, float radius, int slices) {
     const Vec3 normal(0, y > 0 ? 1.0f : -1.0f, 0);
     const auto centre = uint32_t(m.vertices.size());
-    m.vertices.push_back({Vec3(0, y, 0), normal});
+    m.vertices.push_back({Vec3(0, y, 0), normal, kWhite});
     for (int s = 0; s <= slices; ++s) {
         const float a = glm::two_pi<float>() * float(s) / float(slices);
-        m.vertices.push_back({Vec3(radius * std::cos(a), y, radius * std::sin(a)), normal});
+        m.vertices.push_back({Vec3(radius * std::cos(a), y, radius * std::sin(a)), normal, kWhite});
     }
     for (int s = 0; s < slices; ++s) addTriangle(m, centre, centre + 1 + uint32_t(s), centre + 2 + uint32_t(s), normal);
 }
@@ -149,6 +153,14 @@ MeshData primitiveMesh(engine::MeshShape shape) {
 }
 
 bool loadMeshFile(const std::filesystem::path& file, MeshData& out, std::string& error) {
+    if (file.extension() == ".glb") {
+        engine::ModelData model;
+        if (!engine::loadModelFile(file, model, error)) return false;
+        out.vertices.clear();
+        for (const engine::ModelVertex& v : model.vertices) out.vertices.push_back({v.position, v.normal, v.color});
+        out.indices = std::move(model.indices);
+        return true;
+    }
     nlohmann::json doc;
     if (!engine::Assets::readJson(file, doc, error)) return false;
     const std::string where = file.string() + ": ";
@@ -185,7 +197,7 @@ bool loadMeshFile(const std::filesystem::path& file, MeshData& out, std::string&
         // Counter-clockwise from the front: the cross product points inward.
         const Vec3 normal = engine::math::normalizeSafe(-glm::cross(p[1] - p[0], p[2] - p[0]));
         const auto base = uint32_t(m.vertices.size());
-        for (const Vec3& q : p) m.vertices.push_back({q, normal});
+        for (const Vec3& q : p) m.vertices.push_back({q, normal, kWhite});
         m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
     }
     out = std::move(m);

@@ -21,6 +21,7 @@ namespace covert::client {
 struct MeshVertex {
     engine::Vec3 position;
     engine::Vec3 normal;
+    engine::Vec4 color;  // the part's own colour (a prop model's materials), times the renderer's
 };
 
 struct MeshData {
@@ -32,7 +33,8 @@ struct MeshData {
 MeshData primitiveMesh(engine::MeshShape shape);
 
 // A mesh file: {"vertices": [[x, y, z], ...], "triangles": [i0, i1, i2, ...]},
-// drawn with flat faces. False with a reason naming the file.
+// drawn with flat faces, or a glTF binary model (a prop, .glb) in its bind
+// pose with its materials' colours. False with a reason naming the file.
 bool loadMeshFile(const std::filesystem::path& file, MeshData& out, std::string& error);
 
 }  // namespace covert::client

@@ -1,5 +1,6 @@
 #include "client/renderer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -39,7 +40,27 @@ void Renderer::drawFrame(engine::World& world, GLuint framebuffer, float scale) 
     // What no camera covers stays black.
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    m_scene->draw(world, scale);
+    const int width = int(std::lround(float(screen.width()) * scale));
+    const int height = int(std::lround(float(screen.height()) * scale));
+    std::string error;
+    // The world at fewer pixels, stretched over the frame; the UI stays sharp.
+    const bool reduced = m_resolutionScale < 1.0f &&
+                         m_sceneTarget.resize(std::max(1, int(std::lround(float(width) * m_resolutionScale))),
+                                              std::max(1, int(std::lround(float(height) * m_resolutionScale))), error);
+    if (reduced) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_sceneTarget.framebuffer());
+        glViewport(0, 0, m_sceneTarget.width(), m_sceneTarget.height());
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_scene->draw(world, scale * float(m_sceneTarget.width()) / float(std::max(width, 1)));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_sceneTarget.framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        glBlitFramebuffer(0, 0, m_sceneTarget.width(), m_sceneTarget.height(), 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, width, height);
+    } else {
+        m_scene->draw(world, scale);
+    }
     m_ui->draw(world, scale);
     m_text->endFrame();
     m_textures->collect();

@@ -3,6 +3,7 @@
 // same frame into a picture file.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -30,6 +31,9 @@ public:
     ~Renderer();
 
     GlApi api() const { return m_api; }
+    // The share of the frame's pixels (0.5..1 a side) the world is drawn at
+    // before it is stretched over the frame; the UI is always drawn whole.
+    void setResolutionScale(float scale) { m_resolutionScale = std::clamp(scale, 0.5f, 1.0f); }
     SceneRenderer& scene() { return *m_scene; }
 
     // Draws the world into `framebuffer` (0: a window's own), whose size is
@@ -52,6 +56,8 @@ private:
     std::unique_ptr<SceneRenderer> m_scene;
     std::unique_ptr<UiRenderer> m_ui;
     RenderTarget m_captureTarget;
+    RenderTarget m_sceneTarget;
+    float m_resolutionScale = 1;
 };
 
 // What the engine's Screen::capture reaches while the client runs.

@@ -1,9 +1,11 @@
 #include "client/scene_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -12,7 +14,9 @@
 #include "engine/components/camera.h"
 #include "engine/components/light.h"
 #include "engine/components/particle_system.h"
+#include "engine/core/log.h"
 #include "engine/io/assets.h"
+#include "engine/platform/picture.h"
 #include "engine/scene/world.h"
 
 namespace covert::client {
@@ -35,22 +39,55 @@ MeshInstance MeshInstance::make(const Mat4& model, engine::Color color) {
 namespace {
 
 constexpr GLuint kInstanceAttribute = 2;  // model 2-5, normal matrix 6-8, colour 9
+constexpr GLuint kVertexColorAttribute = 10;
 
 SceneLights gatherLights(engine::World& world) {
     SceneLights lights;
     for (engine::Light* light : world.findObjectsOfType<engine::Light>()) {
         const engine::Color c = light->color;
-        const Vec3 colour = Vec3(c.r, c.g, c.b) * light->intensity;
+        float intensity = light->intensity;
+        if (light->flashRate > 0) {
+            const double phase = world.time().unscaledTimePrecise() * double(light->flashRate);
+            intensity *= float(0.5 - 0.5 * std::cos((phase - std::floor(phase)) * 6.283185307179586));
+        }
+        const Vec3 colour = Vec3(c.r, c.g, c.b) * intensity;
         const engine::Transform& t = light->transform();
         if (light->lightType == engine::LightType::Directional) {
             if (lights.directional.size() < 4) lights.directional.emplace_back(t.forward(), colour);
         } else if (lights.point.size() < 8 && light->range > 0) {
-            lights.point.emplace_back(engine::Vec4(t.position(), light->range), colour);
+            SceneLights::Point p{engine::Vec4(t.position(), light->range), colour};
+            if (light->lightType == engine::LightType::Spot)
+                p.direction = engine::Vec4(t.forward(),
+                                           std::cos(glm::radians(std::clamp(light->spotAngle, 1.0f, 179.0f) * 0.5f)));
+            lights.point.push_back(p);
         }
     }
     if (lights.directional.empty() && lights.point.empty())
         lights.directional.emplace_back(glm::normalize(Vec3(-0.3f, -1.0f, 0.45f)), Vec3(0.75f));
     return lights;
+}
+
+// The six planes of a view's frustum, each (normal, offset) with the inside
+// where dot(normal, p) + offset >= 0.
+std::array<engine::Vec4, 6> frustumPlanes(const Mat4& m) {
+    const engine::Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]),
+        row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    std::array<engine::Vec4, 6> planes{row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+    for (engine::Vec4& p : planes) p /= glm::length(Vec3(p));
+    return planes;
+}
+
+bool sphereVisible(const std::array<engine::Vec4, 6>& planes, const engine::Vec4& sphere) {
+    for (const engine::Vec4& p : planes)
+        if (glm::dot(Vec3(p), Vec3(sphere)) + p.w < -sphere.w) return false;
+    return true;
+}
+
+// The world sphere holding a mesh of `radius` under `model`.
+engine::Vec4 worldBounds(const Mat4& model, float radius) {
+    const float stretch =
+        std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    return engine::Vec4(Vec3(model[3]), radius * stretch);
 }
 
 }  // namespace
@@ -69,6 +106,33 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(GlApi api, std::string& err
     r->m_su = {glGetUniformLocation(sp, "uViewProjection"), glGetUniformLocation(sp, "uModel"),
                glGetUniformLocation(sp, "uNormalMatrix"),   glGetUniformLocation(sp, "uTint"),
                glGetUniformLocation(sp, "uBones"),          lightUniforms(sp)};
+    r->m_depthProgram = buildProgram(api, shaders::kSceneVertex, shaders::kDepthFragment, error);
+    if (!r->m_depthProgram) return nullptr;
+    r->m_depthViewProjection = glGetUniformLocation(r->m_depthProgram, "uViewProjection");
+    r->m_depthBillboard = glGetUniformLocation(r->m_depthProgram, "uBillboard");
+    r->m_skinnedDepthProgram = buildProgram(api, shaders::kSkinnedVertex, shaders::kDepthFragment, error);
+    if (!r->m_skinnedDepthProgram) return nullptr;
+    r->m_skinnedDepthViewProjection = glGetUniformLocation(r->m_skinnedDepthProgram, "uViewProjection");
+    r->m_skinnedDepthModel = glGetUniformLocation(r->m_skinnedDepthProgram, "uModel");
+    r->m_skinnedDepthBones = glGetUniformLocation(r->m_skinnedDepthProgram, "uBones");
+    r->m_skyProgram = buildProgram(api, shaders::kSkyVertex, shaders::kSkyFragment, error);
+    if (!r->m_skyProgram) return nullptr;
+    const GLuint sky = r->m_skyProgram;
+    r->m_skyInverse = glGetUniformLocation(sky, "uInverseViewProjection");
+    r->m_skyHorizon = glGetUniformLocation(sky, "uHorizon");
+    r->m_skyZenith = glGetUniformLocation(sky, "uZenith");
+    r->m_skyGround = glGetUniformLocation(sky, "uGround");
+    r->m_skySun = glGetUniformLocation(sky, "uSunDirection");
+    r->m_skySunColor = glGetUniformLocation(sky, "uSunColor");
+    const float triangle[] = {-1, -1, 3, -1, -1, 3};
+    glGenVertexArrays(1, &r->m_skyVao);
+    glBindVertexArray(r->m_skyVao);
+    glGenBuffers(1, &r->m_skyBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, r->m_skyBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof triangle, triangle, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
     glGenBuffers(1, &r->m_instanceBuffer);
     using engine::MeshShape;
     for (MeshShape s : {MeshShape::Cube, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder, MeshShape::Plane,
@@ -89,6 +153,14 @@ SceneRenderer::~SceneRenderer() {
     if (m_instanceBuffer) glDeleteBuffers(1, &m_instanceBuffer);
     if (m_program) glDeleteProgram(m_program);
     if (m_skinnedProgram) glDeleteProgram(m_skinnedProgram);
+    for (GLuint p : {m_depthProgram, m_skinnedDepthProgram, m_skyProgram})
+        if (p) glDeleteProgram(p);
+    for (auto& [name, texture] : m_materialTextures)
+        if (texture) glDeleteTextures(1, &texture);
+    if (m_shadowTexture) glDeleteTextures(1, &m_shadowTexture);
+    if (m_shadowFramebuffer) glDeleteFramebuffers(1, &m_shadowFramebuffer);
+    if (m_skyVao) glDeleteVertexArrays(1, &m_skyVao);
+    if (m_skyBuffer) glDeleteBuffers(1, &m_skyBuffer);
 }
 
 SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& mesh) {
@@ -106,11 +178,15 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& mesh) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(kVertexColorAttribute);
+    glVertexAttribPointer(kVertexColorAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
     glGenBuffers(1, &m.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
                  GL_STATIC_DRAW);
     m.indexCount = GLsizei(mesh.indices.size());
+    for (const MeshVertex& v : mesh.vertices) m.radius = std::max(m.radius, glm::length(v.position));
     for (GLuint a = kInstanceAttribute; a < kInstanceAttribute + 8; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
@@ -150,11 +226,81 @@ SceneRenderer::LightUniforms SceneRenderer::lightUniforms(GLuint p) {
             glGetUniformLocation(p, "uDirectionalColor"),
             glGetUniformLocation(p, "uPointCount"),
             glGetUniformLocation(p, "uPointPositionRange"),
-            glGetUniformLocation(p, "uPointColor")};
+            glGetUniformLocation(p, "uPointColor"),
+            glGetUniformLocation(p, "uPointDirection"),
+            glGetUniformLocation(p, "uTextured"),
+            glGetUniformLocation(p, "uAlbedo"),
+            glGetUniformLocation(p, "uNormalMap"),
+            glGetUniformLocation(p, "uTextureScale"),
+            glGetUniformLocation(p, "uTextureSpace"),
+            glGetUniformLocation(p, "uShadowed"),
+            glGetUniformLocation(p, "uShadowMap"),
+            glGetUniformLocation(p, "uShadowMatrix"),
+            glGetUniformLocation(p, "uEye"),
+            glGetUniformLocation(p, "uFogStart"),
+            glGetUniformLocation(p, "uFogEnd"),
+            glGetUniformLocation(p, "uFogColor")};
 }
 
-void SceneRenderer::setLights(const LightUniforms& u, const SceneLights& lights, bool unlit) {
-    glUniform1i(u.unlit, unlit ? 1 : 0);
+// Texture units: 0 albedo, 1 normal map, 2 the shadow map.
+void SceneRenderer::setMaterial(const LightUniforms& u, const Material& material) {
+    glUniform1i(u.unlit, material.emissive ? 1 : 0);
+    glUniform1i(u.textured, !material.albedo ? 0 : material.normal ? 2 : 1);
+    if (!material.albedo) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, material.albedo);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, material.normal);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1f(u.textureScale, material.scale);
+    glUniform1i(u.textureSpace, material.objectSpace ? 1 : 0);
+}
+
+GLuint SceneRenderer::textureFor(const std::string& name, const engine::MeshRenderer& renderer, engine::Assets* assets,
+                                 engine::Log& log) {
+    if (name.empty()) return 0;
+    if (auto it = m_materialTextures.find(name); it != m_materialTextures.end()) return it->second;
+    const std::filesystem::path file = assets ? assets->resolve(name) : std::filesystem::path();
+    engine::PictureResult loaded;
+    if (file.empty())
+        loaded.error = "the texture " + name + " is outside the asset folder";
+    else
+        loaded = engine::loadPictureFile(file);
+    GLuint id = 0;
+    if (!loaded) {
+        log.warning("MeshRenderer on " + renderer.object().path() + ": cannot use the texture " + name + ": " +
+                    loaded.error);
+    } else {
+        const engine::Texture& t = *loaded.texture;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    m_materialTextures.emplace(name, id);
+    return id;
+}
+
+SceneRenderer::Material SceneRenderer::materialFor(const engine::MeshRenderer& renderer, engine::Assets* assets,
+                                                   engine::Log& log) {
+    Material m;
+    m.emissive = renderer.emissive;
+    m.albedo = textureFor(renderer.texture, renderer, assets, log);
+    if (!m.albedo) return m;
+    m.normal = textureFor(renderer.normalMap, renderer, assets, log);
+    m.scale = renderer.textureScale > 0 ? renderer.textureScale : 1.0f;
+    m.objectSpace = renderer.textureSpace == engine::TextureSpace::Object;
+    return m;
+}
+
+void SceneRenderer::setLights(const LightUniforms& u, const SceneView& view, const SceneLights& lights, int unlit) {
+    glUniform1i(u.unlit, unlit);
     glUniform3fv(u.ambient, 1, glm::value_ptr(lights.ambient));
     Vec3 dirs[4], dirColours[4];
     const size_t nd = std::min<size_t>(lights.directional.size(), 4);
@@ -164,24 +310,43 @@ void SceneRenderer::setLights(const LightUniforms& u, const SceneLights& lights,
         glUniform3fv(u.directionalDirection, GLsizei(nd), glm::value_ptr(dirs[0]));
         glUniform3fv(u.directionalColor, GLsizei(nd), glm::value_ptr(dirColours[0]));
     }
-    engine::Vec4 points[8];
+    engine::Vec4 points[8], directions[8];
     Vec3 pointColours[8];
     const size_t np = std::min<size_t>(lights.point.size(), 8);
-    for (size_t i = 0; i < np; ++i) std::tie(points[i], pointColours[i]) = lights.point[i];
+    for (size_t i = 0; i < np; ++i)
+        points[i] = lights.point[i].positionRange, pointColours[i] = lights.point[i].color,
+        directions[i] = lights.point[i].direction;
     glUniform1i(u.pointCount, GLint(np));
     if (np) {
         glUniform4fv(u.pointPositionRange, GLsizei(np), glm::value_ptr(points[0]));
         glUniform3fv(u.pointColor, GLsizei(np), glm::value_ptr(pointColours[0]));
+        glUniform4fv(u.pointDirection, GLsizei(np), glm::value_ptr(directions[0]));
     }
+    glUniform1i(u.textured, 0);
+    glUniform1i(u.albedo, 0);
+    glUniform1i(u.normalMap, 1);
+    glUniform1i(u.shadowMap, 2);
+    const bool shadowed = m_shadowReady && nd > 0;
+    glUniform1i(u.shadowed, shadowed ? 1 : 0);
+    if (shadowed) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m_shadowMatrix));
+    }
+    glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
+    glUniform1f(u.fogStart, view.fogStart);
+    glUniform1f(u.fogEnd, view.fogEnd);
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(view.fogColor));
 }
 
-void SceneRenderer::useProgram(const SceneView& view, const SceneLights& lights, bool billboard, bool unlit) {
+void SceneRenderer::useProgram(const SceneView& view, const SceneLights& lights, bool billboard, int unlit) {
     glUseProgram(m_program);
     glUniformMatrix4fv(m_u.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     glUniform1i(m_u.billboard, billboard ? 1 : 0);
     glUniform3fv(m_u.cameraRight, 1, glm::value_ptr(view.cameraRight));
     glUniform3fv(m_u.cameraUp, 1, glm::value_ptr(view.cameraUp));
-    setLights(m_u.light, lights, unlit);
+    setLights(m_u.light, view, lights, unlit);
 }
 
 // --- Skinned characters ------------------------------------------------------------
@@ -257,24 +422,41 @@ bool SceneRenderer::poseFigure(const engine::SkinnedMeshRenderer& renderer, engi
     out.tint = renderer.color;
     out.firstBone = m_figureBones.size();
     out.boneCount = bones.size();
+    // A standing figure: about 1 m round its middle, scaled with it.
+    out.bounds = worldBounds(out.world, 1.2f) + engine::Vec4(Vec3(out.world * engine::Vec4(0, 0.9f, 0, 0)), 0);
     m_figureBones.insert(m_figureBones.end(), bones.begin(), bones.end());
     return true;
 }
 
-void SceneRenderer::drawFigures(const SceneView& view, const SceneLights& lights) {
+void SceneRenderer::drawFigures(const SceneView& view, const SceneLights& lights, bool depthOnly) {
     if (m_figures.empty()) return;
-    glUseProgram(m_skinnedProgram);
-    glUniformMatrix4fv(m_su.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    setLights(m_su.light, lights, false);
+    const auto planes = frustumPlanes(view.viewProjection);
+    if (depthOnly) {
+        glUseProgram(m_skinnedDepthProgram);
+        glUniformMatrix4fv(m_skinnedDepthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    } else {
+        glUseProgram(m_skinnedProgram);
+        glUniformMatrix4fv(m_su.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+        setLights(m_su.light, view, lights, 0);
+    }
     for (const Figure& f : m_figures) {
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(f.world)));
-        glUniformMatrix4fv(m_su.model, 1, GL_FALSE, glm::value_ptr(f.world));
-        glUniformMatrix3fv(m_su.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-        glUniform4f(m_su.tint, f.tint.r, f.tint.g, f.tint.b, f.tint.a);
-        glUniformMatrix4fv(m_su.bones, GLsizei(f.boneCount), GL_FALSE, glm::value_ptr(m_figureBones[f.firstBone]));
+        if (!sphereVisible(planes, f.bounds)) continue;
+        if (depthOnly) {
+            glUniformMatrix4fv(m_skinnedDepthModel, 1, GL_FALSE, glm::value_ptr(f.world));
+            glUniformMatrix4fv(m_skinnedDepthBones, GLsizei(f.boneCount), GL_FALSE,
+                               glm::value_ptr(m_figureBones[f.firstBone]));
+        } else {
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(f.world)));
+            glUniformMatrix4fv(m_su.model, 1, GL_FALSE, glm::value_ptr(f.world));
+            glUniformMatrix3fv(m_su.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+            glUniform4f(m_su.tint, f.tint.r, f.tint.g, f.tint.b, f.tint.a);
+            glUniformMatrix4fv(m_su.bones, GLsizei(f.boneCount), GL_FALSE, glm::value_ptr(m_figureBones[f.firstBone]));
+        }
         glFrontFace(glm::determinant(glm::mat3(f.world)) < 0 ? GL_CW : GL_CCW);
         glBindVertexArray(f.model->mesh.vao);
         glDrawElements(GL_TRIANGLES, f.model->mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++m_drawCalls;
+        if (!depthOnly) m_triangles += size_t(f.model->mesh.indexCount / 3);
     }
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
@@ -304,7 +486,17 @@ void SceneRenderer::drawBatch(const GpuMesh& mesh, std::span<const MeshInstance>
                           reinterpret_cast<const void*>(offsetof(MeshInstance, color)));
     glFrontFace(mirrored ? GL_CW : GL_CCW);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(instances.size()));
+    ++m_drawCalls;
+    if (!m_inShadowPass) m_triangles += size_t(mesh.indexCount / 3) * instances.size();
     glBindVertexArray(0);
+}
+
+std::span<const MeshInstance> SceneRenderer::visible(const Batch& batch, const Mat4& viewProjection) {
+    const auto planes = frustumPlanes(viewProjection);
+    m_visible.clear();
+    for (size_t i = 0; i < batch.instances.size(); ++i)
+        if (sphereVisible(planes, batch.bounds[i])) m_visible.push_back(batch.instances[i]);
+    return m_visible;
 }
 
 void SceneRenderer::drawInstances(engine::MeshShape shape, std::span<const MeshInstance> instances,
@@ -316,22 +508,148 @@ void SceneRenderer::drawInstances(engine::MeshShape shape, std::span<const MeshI
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    useProgram(view, lights, false, false);
+    useProgram(view, lights, false, 0);
     drawBatch(it->second, instances, false);
+}
+
+bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLights& lights,
+                                    const std::vector<Batch>& solid, GLint viewport[4]) {
+    if (!m_quality.shadows || lights.directional.empty() || camera.orthographic) return false;
+    const int size = std::clamp(m_quality.shadowMapSize, 256, 4096);
+    if (size != m_shadowSize) {
+        if (m_shadowTexture) glDeleteTextures(1, &m_shadowTexture);
+        if (!m_shadowFramebuffer) glGenFramebuffers(1, &m_shadowFramebuffer);
+        glGenTextures(1, &m_shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        m_shadowSize = size;
+        m_shadowKeyValid = false;
+    }
+    // The map covers a sphere round the part of the view nearest the eye
+    // (where shadows show). Its centre moves in steps of an eighth of the
+    // radius (the radius grows by a step to make up for the lag), each a
+    // whole number of texels: shadow edges stay put while the camera moves,
+    // and between steps a map of unchanged casters is kept, not redrawn.
+    const float reach = std::min(camera.farClipPlane, 30.0f);
+    const engine::Transform& t = camera.transform();
+    const Vec3 centre = t.position() + t.forward() * (reach * 0.5f);
+    const float texel = reach * 0.75f * 2 * 1.125f / float(size);
+    const float step = std::max(1.0f, std::round(reach * 0.75f / 8 / texel)) * texel;
+    const float radius = reach * 0.75f + step;
+    const Vec3 direction = glm::normalize(lights.directional[0].first);
+    const Vec3 up = std::abs(direction.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 lightView = glm::lookAtLH(Vec3(0), direction, up);
+    Vec3 c = Vec3(lightView * engine::Vec4(centre, 1));
+    c = glm::floor(c / step) * step;
+    const Mat4 projection =
+        glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - 80.0f, c.z + 80.0f);
+    SceneView view;
+    view.viewProjection = projection * lightView;
+
+    // What the map shows: the fit and every solid caster's mesh and place.
+    // Posed figures change every frame, so one in reach redraws the map.
+    uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) key = (key ^ p[i]) * 1099511628211ull;
+    };
+    mix(glm::value_ptr(view.viewProjection), sizeof(Mat4));
+    for (const Batch& b : solid) {
+        if (!b.castsShadows) continue;
+        mix(&b.mesh, sizeof b.mesh);
+        for (const MeshInstance& i : b.instances) mix(i.model, sizeof i.model);
+    }
+    const auto planes = frustumPlanes(view.viewProjection);
+    bool figuresInReach = false;
+    for (const Figure& f : m_figures) figuresInReach = figuresInReach || sphereVisible(planes, f.bounds);
+    const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+    if (!figuresInReach && m_shadowKeyValid && key == m_shadowKey) {
+        m_shadowMatrix = bias * view.viewProjection;
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        return true;
+    }
+    m_shadowKey = key;
+    m_shadowKeyValid = !figuresInReach;
+
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
+    glViewport(0, 0, size, size);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Both faces: the thin walls and floors of a level are single boxes.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(m_depthProgram);
+    glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform1i(m_depthBillboard, 0);
+    m_inShadowPass = true;
+    for (const Batch& b : solid)
+        if (b.castsShadows) drawBatch(*b.mesh, visible(b, view.viewProjection), b.mirrored);
+    m_inShadowPass = false;
+    drawFigures(view, lights, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    m_shadowMatrix = bias * view.viewProjection;
+    return true;
+}
+
+void SceneRenderer::drawSky(const SceneView& view, const engine::Camera& camera, const SceneLights& lights) {
+    const engine::Color bg = camera.backgroundColor;
+    const Vec3 horizon = view.fogColor;
+    // Overhead an open level's sky deepens to blue; a short far clip's haze
+    // only darkens, as a night or an interior would.
+    const Vec3 zenith = camera.farClipPlane < 100 ? Vec3(bg.r, bg.g, bg.b) * 0.7f
+                                                  : glm::mix(Vec3(bg.r, bg.g, bg.b), Vec3(0.16f, 0.32f, 0.62f), 0.5f);
+    Vec3 sun(0, 1, 0), sunColour(0);
+    if (!lights.directional.empty()) {
+        sun = -glm::normalize(lights.directional[0].first);
+        sunColour = lights.directional[0].second;
+    }
+    glUseProgram(m_skyProgram);
+    glUniformMatrix4fv(m_skyInverse, 1, GL_FALSE, glm::value_ptr(glm::inverse(view.viewProjection)));
+    glUniform3fv(m_skyHorizon, 1, glm::value_ptr(horizon));
+    glUniform3fv(m_skyZenith, 1, glm::value_ptr(zenith));
+    glUniform3fv(m_skyGround, 1, glm::value_ptr(horizon * 0.8f));
+    glUniform3fv(m_skySun, 1, glm::value_ptr(sun));
+    glUniform3fv(m_skySunColor, 1, glm::value_ptr(sunColour));
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(m_skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++m_drawCalls;
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
 }
 
 void SceneRenderer::draw(engine::World& world, float scale) {
     m_lastDrawn = 0;
+    m_drawCalls = 0;
+    m_triangles = 0;
+    m_shadowReady = false;
     // Everything a camera can show, gathered once for all cameras.
     // Batches in the order their first renderer comes in the tree, so that
     // a frame draws the same way every run.
     std::vector<Batch> solid;
-    std::map<std::tuple<const GpuMesh*, bool, bool>, size_t> batchOf;
+    std::map<std::tuple<const GpuMesh*, bool, Material, bool>, size_t> batchOf;
     std::vector<Translucent> translucent;
     std::vector<MeshInstance> particles;
     m_figures.clear();
     m_figureBones.clear();
-    size_t renderers = 0;
     world.forEachObject(
         [&](engine::SceneObject& object) {
             for (engine::MeshRenderer* r : object.getComponents<engine::MeshRenderer>()) {
@@ -340,7 +658,6 @@ void SceneRenderer::draw(engine::World& world, float scale) {
                     Figure figure;
                     if (poseFigure(*skinned, world, figure)) {
                         m_figures.push_back(figure);
-                        ++renderers;
                         continue;
                     }
                 }
@@ -348,21 +665,33 @@ void SceneRenderer::draw(engine::World& world, float scale) {
                 if (!mesh) continue;
                 const Mat4& model = object.transform().localToWorld();
                 const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
-                ++renderers;
-                if (r->color.a < 1.0f)
+                const Material material = materialFor(*r, world.assets(), world.log());
+                const engine::Vec4 bounds = worldBounds(model, mesh->radius);
+                if (r->color.a < 1.0f) {
                     translucent.push_back(
-                        {mesh, mirrored, r->emissive, Vec3(model[3]), MeshInstance::make(model, r->color)});
-                else {
-                    auto [it, added] = batchOf.try_emplace({mesh, mirrored, r->emissive}, solid.size());
-                    if (added) solid.push_back({mesh, mirrored, r->emissive, {}});
+                        {mesh, mirrored, material, Vec3(model[3]), bounds, MeshInstance::make(model, r->color)});
+                } else {
+                    // A camera's own things (the gun in hand) would throw a
+                    // shadow of the view over the world and redraw the map
+                    // with every sway.
+                    bool carried = false;
+                    for (const engine::SceneObject* o = object.parent(); o && !carried; o = o->parent())
+                        carried = o->getComponent<engine::Camera>() != nullptr;
+                    auto [it, added] = batchOf.try_emplace({mesh, mirrored, material, !carried}, solid.size());
+                    if (added) solid.push_back({mesh, mirrored, material, !carried, {}, {}});
                     solid[it->second].instances.push_back(MeshInstance::make(model, r->color));
+                    solid[it->second].bounds.push_back(bounds);
                 }
             }
             for (engine::ParticleSystem* ps : object.getComponents<engine::ParticleSystem>()) {
                 if (!ps->enabled()) continue;
                 const Mat4 size = glm::scale(Mat4(1), Vec3(ps->startSize));
-                for (const engine::Particle& p : ps->particles)
-                    particles.push_back(MeshInstance::make(glm::translate(Mat4(1), p.position) * size, ps->startColor));
+                for (const engine::Particle& p : ps->particles) {
+                    // Particles fade as they age, so a burst thins out instead of vanishing.
+                    engine::Color c = ps->startColor;
+                    if (p.lifetime > 0) c.a *= std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f);
+                    particles.push_back(MeshInstance::make(glm::translate(Mat4(1), p.position) * size, c));
+                }
             }
             return true;
         },
@@ -372,7 +701,21 @@ void SceneRenderer::draw(engine::World& world, float scale) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (engine::Camera* camera : engine::Camera::allCameras(world)) {
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    const std::vector<engine::Camera*> cameras = engine::Camera::allCameras(world);
+    // One shadow map a frame, fitted to the first camera that looks at the world in perspective.
+    for (engine::Camera* camera : cameras) {
+        GLint viewport[4];
+        if (camera->orthographic) continue;
+        m_shadowReady = renderShadowMap(*camera, lights, solid, viewport);
+        if (m_shadowReady) {
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+            glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        }
+        break;
+    }
+    for (engine::Camera* camera : cameras) {
         const engine::CameraRect r = camera->pixelRect();
         SceneView view;
         view.x = int(std::lround(r.x * scale));
@@ -383,12 +726,18 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         view.viewProjection = camera->projectionMatrix() * camera->viewMatrix();
         view.cameraRight = camera->transform().right();
         view.cameraUp = camera->transform().up();
+        view.eye = camera->transform().position();
+        const engine::Color bg = camera->backgroundColor;
+        view.fogColor = Vec3(bg.r, bg.g, bg.b);
+        // A short far clip (an indoor level's) is mostly haze; a long one
+        // (an open level's) only thickens near its end.
+        view.fogEnd = camera->farClipPlane;
+        view.fogStart = camera->farClipPlane < 100 ? camera->farClipPlane * 0.4f : camera->farClipPlane * 0.6f;
 
         glViewport(view.x, view.y, view.width, view.height);
         glEnable(GL_SCISSOR_TEST);
         glScissor(view.x, view.y, view.width, view.height);
         glDepthMask(GL_TRUE);
-        const engine::Color bg = camera->backgroundColor;
         switch (camera->clearFlags) {
             case engine::CameraClearFlags::Skybox:
             case engine::CameraClearFlags::SolidColor:
@@ -407,35 +756,57 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
+        useProgram(view, lights, false, 0);
+        size_t drawn = 0;
         for (const Batch& b : solid) {
-            useProgram(view, lights, false, b.emissive);
-            drawBatch(*b.mesh, b.instances, b.mirrored);
+            std::span<const MeshInstance> shown = visible(b, view.viewProjection);
+            if (shown.empty()) continue;
+            setMaterial(m_u.light, b.material);
+            drawBatch(*b.mesh, shown, b.mirrored);
+            drawn += shown.size();
         }
-        drawFigures(view, lights);
-
-        if (!particles.empty()) {
-            glDisable(GL_CULL_FACE);
-            useProgram(view, lights, true, true);
-            drawBatch(m_shapes.at(engine::MeshShape::Quad), particles, false);
+        setMaterial(m_u.light, {});
+        drawFigures(view, lights, false);
+        const auto planes = frustumPlanes(view.viewProjection);
+        for (const Figure& f : m_figures) drawn += sphereVisible(planes, f.bounds) ? 1 : 0;
+        if (camera->clearFlags == engine::CameraClearFlags::Skybox && !camera->orthographic) {
+            glDepthFunc(GL_LEQUAL);
+            drawSky(view, *camera, lights);
+            glDepthFunc(GL_LESS);
             glEnable(GL_CULL_FACE);
         }
 
-        if (!translucent.empty()) {
-            const Vec3 eye = camera->transform().position();
-            std::stable_sort(translucent.begin(), translucent.end(), [&](const Translucent& a, const Translucent& b) {
-                return glm::dot(a.position - eye, a.position - eye) > glm::dot(b.position - eye, b.position - eye);
-            });
+        const bool anyTranslucent = !particles.empty() || !translucent.empty();
+        if (anyTranslucent) {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
+        }
+        if (!translucent.empty()) {
+            const Vec3 eye = view.eye;
+            std::stable_sort(translucent.begin(), translucent.end(), [&](const Translucent& a, const Translucent& b) {
+                return glm::dot(a.position - eye, a.position - eye) > glm::dot(b.position - eye, b.position - eye);
+            });
+            useProgram(view, lights, false, 0);
             for (const Translucent& t : translucent) {
-                useProgram(view, lights, false, t.emissive);
+                if (!sphereVisible(planes, t.bounds)) continue;
+                setMaterial(m_u.light, t.material);
                 drawBatch(*t.mesh, std::span(&t.instance, 1), t.mirrored);
+                ++drawn;
             }
+            setMaterial(m_u.light, {});
+        }
+        if (!particles.empty()) {
+            glDisable(GL_CULL_FACE);
+            useProgram(view, lights, true, 2);
+            drawBatch(m_shapes.at(engine::MeshShape::Quad), particles, false);
+            glEnable(GL_CULL_FACE);
+        }
+        if (anyTranslucent) {
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
         }
-        m_lastDrawn += renderers;
+        m_lastDrawn += drawn;
     }
     glFrontFace(GL_CCW);
     glDisable(GL_DEPTH_TEST);

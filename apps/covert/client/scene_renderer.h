@@ -4,9 +4,16 @@
 // order, into the camera's viewport rectangle, with its clear flags and its
 // projection (so a far clip plane of 1 hides the world behind it).
 //
-// Lighting is ambient plus the first four directional and eight point
-// Lights on active objects. A scene with no Light at all gets a soft light
-// from above, so that shapes keep their form before a level lights them.
+// Lighting is ambient plus the first four directional and eight point or
+// spot Lights on active objects; the first directional light casts shadows
+// (a depth map fitted round what the first camera sees near it). A scene
+// with no Light at all gets a soft light from above, so that shapes keep
+// their form before a level lights them. Each camera's view fades into its
+// background colour towards its far clip; a Skybox camera draws a sky.
+//
+// Textured renderers are batched by mesh and material; every batch is culled
+// against each camera's view, so what is behind or beyond the far clip is
+// never sent.
 //
 // Skinned characters are drawn one by one, each posed from its Animator or
 // Animation at the moment of drawing (the only place a pose is computed).
@@ -21,7 +28,6 @@
 #include <set>
 #include <span>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "client/gl.h"
@@ -53,7 +59,18 @@ struct MeshInstance {
 struct SceneLights {
     engine::Vec3 ambient{0.3f};
     std::vector<std::pair<engine::Vec3, engine::Vec3>> directional;  // direction of travel, colour
-    std::vector<std::pair<engine::Vec4, engine::Vec3>> point;        // position and range, colour
+    struct Point {
+        engine::Vec4 positionRange;
+        engine::Vec3 color;
+        engine::Vec4 direction{0, 0, 1, -2};  // spot: where it shines and its cone's cosine; w -2: all round
+    };
+    std::vector<Point> point;
+};
+
+// How much the renderer spends on a frame (the settings' graphics quality).
+struct RenderQuality {
+    bool shadows = true;
+    int shadowMapSize = 1024;
 };
 
 // A view to draw into: the viewport in target pixels and the matrices.
@@ -62,6 +79,9 @@ struct SceneView {
     engine::Mat4 viewProjection{1};
     engine::Vec3 cameraRight{1, 0, 0};
     engine::Vec3 cameraUp{0, 1, 0};
+    engine::Vec3 eye{0};
+    float fogStart = 1e9f, fogEnd = 2e9f;  // no fog unless a camera asks
+    engine::Vec3 fogColor{0};
 };
 
 class SceneRenderer {
@@ -80,8 +100,15 @@ public:
     void drawInstances(engine::MeshShape shape, std::span<const MeshInstance> instances, const SceneView& view,
                        const SceneLights& lights);
 
-    // Renderers drawn by the last draw(), summed over cameras.
+    // Renderers drawn by the last draw(), summed over cameras (culled ones
+    // not counted), and the draw calls it made, the shadow map's included.
     size_t lastDrawnRenderers() const { return m_lastDrawn; }
+    size_t lastDrawCalls() const { return m_drawCalls; }
+    // Triangles the cameras drew in the last draw() (the shadow map's not counted).
+    size_t lastTriangles() const { return m_triangles; }
+
+    void setQuality(const RenderQuality& quality) { m_quality = quality; }
+    const RenderQuality& quality() const { return m_quality; }
 
     // The model a SkinnedMeshRenderer names, read once (a failure is logged
     // once, naming the renderer and the file); nullptr when it cannot be used.
@@ -94,12 +121,23 @@ private:
         GLuint vertices = 0;
         GLuint indices = 0;
         GLsizei indexCount = 0;
+        float radius = 0;  // of a sphere round the origin holding every vertex
+    };
+    struct Material {
+        GLuint albedo = 0;  // 0: the plain colour
+        GLuint normal = 0;
+        float scale = 1;
+        bool objectSpace = false;
+        bool emissive = false;  // unlit
+        auto operator<=>(const Material&) const = default;
     };
     struct Batch {
         const GpuMesh* mesh = nullptr;
         bool mirrored = false;  // a negative scale turns the triangles round
-        bool emissive = false;  // unlit
+        Material material;
+        bool castsShadows = true;  // false for what a camera carries (the gun in hand)
         std::vector<MeshInstance> instances;
+        std::vector<engine::Vec4> bounds;  // world centre and radius of each instance
     };
     struct GpuModel {
         GpuMesh mesh;
@@ -111,12 +149,14 @@ private:
         engine::Color tint;
         size_t firstBone = 0;  // into m_figureBones
         size_t boneCount = 0;
+        engine::Vec4 bounds{0};
     };
     struct Translucent {
         const GpuMesh* mesh = nullptr;
         bool mirrored = false;
-        bool emissive = false;
+        Material material;
         engine::Vec3 position{0};
+        engine::Vec4 bounds{0};
         MeshInstance instance;
     };
 
@@ -126,16 +166,29 @@ private:
     struct LightUniforms {
         GLint unlit, ambient;
         GLint directionalCount, directionalDirection, directionalColor;
-        GLint pointCount, pointPositionRange, pointColor;
+        GLint pointCount, pointPositionRange, pointColor, pointDirection;
+        GLint textured, albedo, normalMap, textureScale, textureSpace;
+        GLint shadowed, shadowMap, shadowMatrix;
+        GLint eye, fogStart, fogEnd, fogColor;
     };
     static LightUniforms lightUniforms(GLuint program);
-    static void setLights(const LightUniforms& u, const SceneLights& lights, bool unlit);
-    void useProgram(const SceneView& view, const SceneLights& lights, bool billboard, bool unlit);
+    void setLights(const LightUniforms& u, const SceneView& view, const SceneLights& lights, int unlit);
+    void useProgram(const SceneView& view, const SceneLights& lights, bool billboard, int unlit);
+    void setMaterial(const LightUniforms& u, const Material& material);
+    Material materialFor(const engine::MeshRenderer& renderer, engine::Assets* assets, engine::Log& log);
+    GLuint textureFor(const std::string& name, const engine::MeshRenderer& renderer, engine::Assets* assets,
+                      engine::Log& log);
+    // Renders the depth map of the first directional light for `camera`.
+    bool renderShadowMap(const engine::Camera& camera, const SceneLights& lights, const std::vector<Batch>& solid,
+                         GLint viewport[4]);
+    void drawSky(const SceneView& view, const engine::Camera& camera, const SceneLights& lights);
     GpuModel uploadModel(std::unique_ptr<engine::ModelData> data);
     // Poses the renderer's figure into m_figureBones; false when it draws as a plain shape.
     bool poseFigure(const engine::SkinnedMeshRenderer& renderer, engine::World& world, Figure& out);
-    void drawFigures(const SceneView& view, const SceneLights& lights);
+    void drawFigures(const SceneView& view, const SceneLights& lights, bool depthOnly);
     void drawBatch(const GpuMesh& mesh, std::span<const MeshInstance> instances, bool mirrored);
+    // The batch's instances inside the view's frustum, into m_visible.
+    std::span<const MeshInstance> visible(const Batch& batch, const engine::Mat4& viewProjection);
 
     GlApi m_api = GlApi::Desktop;
     GLuint m_program = 0;
@@ -159,6 +212,23 @@ private:
     engine::Pose m_pose;
     std::vector<engine::Mat4> m_boneScratch;
     size_t m_lastDrawn = 0;
+    size_t m_drawCalls = 0;
+    size_t m_triangles = 0;
+    bool m_inShadowPass = false;
+    RenderQuality m_quality;
+    std::map<std::string, GLuint> m_materialTextures;  // 0: could not be loaded (logged once)
+    std::vector<MeshInstance> m_visible;
+    GLuint m_depthProgram = 0, m_skinnedDepthProgram = 0;
+    GLint m_depthViewProjection = -1, m_depthBillboard = -1;
+    GLint m_skinnedDepthViewProjection = -1, m_skinnedDepthModel = -1, m_skinnedDepthBones = -1;
+    GLuint m_shadowTexture = 0, m_shadowFramebuffer = 0;
+    int m_shadowSize = 0;
+    bool m_shadowReady = false;
+    uint64_t m_shadowKey = 0;  // what the map last drew, while m_shadowKeyValid
+    bool m_shadowKeyValid = false;
+    engine::Mat4 m_shadowMatrix{1};
+    GLuint m_skyProgram = 0, m_skyVao = 0, m_skyBuffer = 0;
+    GLint m_skyInverse = -1, m_skyHorizon = -1, m_skyZenith = -1, m_skyGround = -1, m_skySun = -1, m_skySunColor = -1;
 };
 
 }  // namespace covert::client

@@ -8,9 +8,12 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include "client/spatial_audio.h"
+#include "engine/components/audio_listener.h"
 #include "engine/components/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/io/assets.h"
+#include "engine/scene/world.h"
 
 #define STB_VORBIS_NO_PUSHDATA_API
 #include <stb/stb_vorbis.h>
@@ -175,6 +178,13 @@ void SdlAudioOutput::play(const engine::AudioSource& source, const engine::Audio
     v.mute = source.mute;
     v.loop = !oneShot && source.loop;
     v.oneShot = oneShot;
+    v.music = clip.name.starts_with("music/");
+    if (m_hasEars && source.spatialBlend > 0) {
+        const StereoGain g = spatialGain(m_earsPosition, m_earsRight, source.transform().position(), source.minDistance,
+                                         source.maxDistance, source.spatialBlend);
+        v.left = g.left;
+        v.right = g.right;
+    }
     m_voices.push_back(std::move(v));
 }
 
@@ -203,6 +213,30 @@ void SdlAudioOutput::setListening(bool listening) {
     m_listening = listening;
 }
 
+void SdlAudioOutput::setVolumes(float music, float effects) {
+    std::lock_guard lock(m_mutex);
+    m_musicVolume = std::clamp(music, 0.0f, 1.0f);
+    m_effectsVolume = std::clamp(effects, 0.0f, 1.0f);
+}
+
+void SdlAudioOutput::place(engine::World& world) {
+    engine::AudioListener* listener = engine::AudioListener::active(world);
+    std::lock_guard lock(m_mutex);
+    m_hasEars = listener != nullptr;
+    if (listener) m_earsPosition = listener->transform().position(), m_earsRight = listener->transform().right();
+    for (Voice& v : m_voices) {
+        auto* source = dynamic_cast<engine::AudioSource*>(engine::Object::lookup(v.source));
+        if (!source || !listener || source->spatialBlend <= 0) {
+            v.left = v.right = 1;
+            continue;
+        }
+        const StereoGain g = spatialGain(m_earsPosition, m_earsRight, source->transform().position(),
+                                         source->minDistance, source->maxDistance, source->spatialBlend);
+        v.left = g.left;
+        v.right = g.right;
+    }
+}
+
 size_t SdlAudioOutput::voiceCount() const {
     std::lock_guard lock(m_mutex);
     return m_voices.size();
@@ -212,16 +246,17 @@ void SdlAudioOutput::mix(float* out, int frames) {
     std::fill(out, out + size_t(frames) * 2, 0.0f);
     std::lock_guard lock(m_mutex);
     for (Voice& v : m_voices) {
-        const float gain = v.mute || !m_listening ? 0.0f : v.gain;
+        const float gain = v.mute || !m_listening ? 0.0f : v.gain * (v.music ? m_musicVolume : m_effectsVolume);
+        const float left = gain * v.left, right = gain * v.right;
         const size_t total = v.pcm->frames();
         for (int i = 0; i < frames && v.frame < total; ++i) {
-            out[2 * i] += v.pcm->samples[2 * v.frame] * gain;
-            out[2 * i + 1] += v.pcm->samples[2 * v.frame + 1] * gain;
+            out[2 * i] += v.pcm->samples[2 * v.frame] * left;
+            out[2 * i + 1] += v.pcm->samples[2 * v.frame + 1] * right;
             if (++v.frame == total && v.loop) v.frame = 0;
         }
     }
     std::erase_if(m_voices, [](const Voice& v) { return v.frame >= v.pcm->frames(); });
-    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    for (int i = 0; i < frames * 2; ++i) out[i] = softLimit(out[i]);
 }
 
 }  // namespace covert::client

@@ -6,7 +6,10 @@
 // back to SDL's dummy driver (logged once) and the game plays on in silence.
 // Sources play, stop, loop and mute as the AudioSource asks; while the
 // scene has no enabled AudioListener nothing is heard (the game switches the
-// listener off while play is suspended). Sounds are not placed in space.
+// listener off while play is suspended). Sounds of sources with a
+// spatialBlend are placed round the listener (client/spatial_audio.h), set
+// again each frame by place(). Clips below music/ follow the music volume,
+// the rest the effects volume; the sum is soft-limited, never clipped.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +21,13 @@
 #include <vector>
 
 #include "engine/components/audio_output.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace engine {
 class Assets;
 class Log;
+class World;
 }  // namespace engine
 
 namespace covert::client {
@@ -49,6 +54,11 @@ public:
 
     // Whether a listener hears the mix; the client sets it each frame.
     void setListening(bool listening);
+    // Places every playing sound round the world's active listener; the
+    // client calls it each frame.
+    void place(engine::World& world);
+    // The settings' volumes, 0..1.
+    void setVolumes(float music, float effects);
     // The SDL driver in use ("pulseaudio", "alsa", "dummy"), empty with no device.
     const std::string& driver() const { return m_driver; }
     // Sounds playing now (main sounds and one-shots).
@@ -72,6 +82,8 @@ private:
         bool mute = false;
         bool loop = false;
         bool oneShot = false;
+        bool music = false;
+        float left = 1, right = 1;  // where it is heard from
     };
 
     SdlAudioOutput(engine::Assets* assets, engine::Log& log) : m_assets(assets), m_log(log) {}
@@ -87,6 +99,11 @@ private:
     mutable std::mutex m_mutex;  // guards what the audio thread reads
     std::vector<Voice> m_voices;
     bool m_listening = true;
+    float m_musicVolume = 1, m_effectsVolume = 1;
+    // The listener as place() last saw it, so that a sound started between
+    // two calls is placed from its first sample.
+    bool m_hasEars = false;
+    engine::Vec3 m_earsPosition{0}, m_earsRight{1, 0, 0};
 };
 
 }  // namespace covert::client

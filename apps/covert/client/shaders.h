@@ -7,8 +7,8 @@
 
 namespace covert::client::shaders {
 
-// Instanced, lit: the renderers of the scene. Per vertex: position (0) and
-// normal (1); per instance: the model matrix (2-5), the normal matrix (6-8)
+// Instanced, lit: the renderers of the scene. Per vertex: position (0),
+// normal (1) and the part's colour (10); per instance: the model matrix (2-5), the normal matrix (6-8)
 // and the colour (9).
 inline constexpr const char* kSceneVertex = R"(
 precision highp float;
@@ -22,6 +22,7 @@ layout(location = 6) in vec3 aNormalMatrix0;
 layout(location = 7) in vec3 aNormalMatrix1;
 layout(location = 8) in vec3 aNormalMatrix2;
 layout(location = 9) in vec4 aColor;
+layout(location = 10) in vec4 aVertexColor;
 
 uniform mat4 uViewProjection;
 // 1: the instance is a particle, a square facing the camera whose side is
@@ -33,9 +34,15 @@ uniform vec3 uCameraUp;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+out vec2 vCorner;
+out vec3 vLocal;
+out vec3 vLocalNormal;
 
 void main() {
     vec4 world;
+    vCorner = aPosition.xy * 2.0;
+    vLocal = aPosition;
+    vLocalNormal = aNormal;
     if (uBillboard == 1) {
         float size = length(aModel0.xyz);
         world = vec4(aModel3.xyz + (uCameraRight * aPosition.x + uCameraUp * aPosition.y) * size, 1.0);
@@ -45,7 +52,7 @@ void main() {
         vNormal = mat3(aNormalMatrix0, aNormalMatrix1, aNormalMatrix2) * aNormal;
     }
     vWorld = world.xyz;
-    vColor = aColor;
+    vColor = aColor * aVertexColor;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -72,8 +79,14 @@ uniform mat4 uBones[48];
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+out vec2 vCorner;
+out vec3 vLocal;
+out vec3 vLocalNormal;
 
 void main() {
+    vCorner = vec2(0.0);
+    vLocal = aPosition;
+    vLocalNormal = aNormal;
     mat4 skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
                 aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
     vec4 world = uModel * (skin * vec4(aPosition, 1.0));
@@ -84,13 +97,32 @@ void main() {
 }
 )";
 
+// The lit surface of everything in the world.
+//
+// Textures are projected from the world along the axis the surface faces
+// most (uTextureScale metres to a tile), so a wall scaled to any size keeps
+// its bricks the same size and the built-in shapes need no texture
+// coordinates. A normal map bends the normal in the same projection.
+//
+// The first directional light casts shadows through uShadowMap (a depth
+// map seen from the light, compared in hardware). Spot lights are
+// point lights with a cone: uPointDirection's w is the cosine of the cone's
+// half angle, -2 for a point light.
+//
+// Fog runs from uFogStart to uFogEnd (the camera's far clip) into uFogColor,
+// the colour the view is cleared to, so the far clip reads as haze, not as
+// a cut.
 inline constexpr const char* kSceneFragment = R"(
 precision highp float;
+precision highp sampler2DShadow;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+in vec2 vCorner;
+in vec3 vLocal;
+in vec3 vLocalNormal;
 
-uniform int uUnlit;
+uniform int uUnlit;  // 1: flat colour; 2: a soft round particle
 uniform vec3 uAmbient;
 uniform int uDirectionalCount;
 uniform vec3 uDirectionalDirection[4];  // where the light travels
@@ -98,25 +130,139 @@ uniform vec3 uDirectionalColor[4];
 uniform int uPointCount;
 uniform vec4 uPointPositionRange[8];
 uniform vec3 uPointColor[8];
+uniform vec4 uPointDirection[8];
+
+uniform int uTextured;  // 1: albedo, 2: albedo and normal map
+uniform sampler2D uAlbedo;
+uniform sampler2D uNormalMap;
+uniform float uTextureScale;
+uniform int uTextureSpace;  // 1: laid from the object's own axes, a tile centred on its origin
+
+uniform int uShadowed;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+
+uniform vec3 uEye;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform vec3 uFogColor;
 
 layout(location = 0) out vec4 fragColor;
 
+float shadowAt(vec3 world, vec3 n) {
+    vec4 p = uShadowMatrix * vec4(world + n * 0.04, 1.0);
+    vec3 s = p.xyz / p.w;
+    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    // One tap: the linear filter of a comparing sampler already blends the
+    // four nearest texels' results, and on a software rasteriser every
+    // texture fetch counts.
+    return texture(uShadowMap, vec3(s.xy, s.z - 0.0015));
+}
+
 void main() {
+    float fog = clamp((length(vWorld - uEye) - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
     if (uUnlit == 1) {
-        fragColor = vColor;
+        fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+        return;
+    }
+    if (uUnlit == 2) {
+        float r = dot(vCorner, vCorner);
+        if (r > 1.0) discard;
+        fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a * (1.0 - r) * (1.0 - fog));
         return;
     }
     vec3 n = normalize(vNormal);
+    vec4 albedo = vColor;
+    if (uTextured > 0) {
+        vec3 q = uTextureSpace == 1 ? vLocal : vWorld;
+        vec3 m0 = uTextureSpace == 1 ? normalize(vLocalNormal) : n;
+        vec3 a = abs(m0);
+        vec2 uv;
+        vec3 t;
+        vec3 b;
+        if (a.x >= a.y && a.x >= a.z) {
+            uv = vec2(q.z * sign(m0.x), q.y);
+            t = vec3(0.0, 0.0, sign(m0.x));
+            b = vec3(0.0, 1.0, 0.0);
+        } else if (a.y >= a.z) {
+            uv = vec2(q.x, q.z * sign(m0.y));
+            t = vec3(1.0, 0.0, 0.0);
+            b = vec3(0.0, 0.0, sign(m0.y));
+        } else {
+            uv = vec2(-q.x * sign(m0.z), q.y);
+            t = vec3(-sign(m0.z), 0.0, 0.0);
+            b = vec3(0.0, 1.0, 0.0);
+        }
+        uv /= uTextureScale;
+        // Rows run down the picture; an object's tile is centred on its origin, upright.
+        if (uTextureSpace == 1) uv = vec2(uv.x + 0.5, 0.5 - uv.y);
+        albedo *= texture(uAlbedo, uv);
+        // The object's own axes are not the world's: its normal map would bend the wrong way.
+        if (uTextured == 2 && uTextureSpace == 0) {
+            vec3 m = texture(uNormalMap, uv).xyz * 2.0 - 1.0;
+            n = normalize(t * m.x + b * m.y + n * m.z);
+        }
+    }
     vec3 light = uAmbient;
-    for (int i = 0; i < uDirectionalCount; ++i)
-        light += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
+    for (int i = 0; i < uDirectionalCount; ++i) {
+        float lit = max(dot(n, -uDirectionalDirection[i]), 0.0);
+        if (i == 0 && uShadowed == 1 && lit > 0.0) lit *= shadowAt(vWorld, normalize(vNormal));
+        light += uDirectionalColor[i] * lit;
+    }
     for (int i = 0; i < uPointCount; ++i) {
         vec3 toLight = uPointPositionRange[i].xyz - vWorld;
         float distance = length(toLight);
         float fade = clamp(1.0 - distance / uPointPositionRange[i].w, 0.0, 1.0);
-        if (distance > 0.0) light += uPointColor[i] * fade * fade * max(dot(n, toLight / distance), 0.0);
+        if (distance <= 0.0) continue;
+        vec3 l = toLight / distance;
+        float cone = 1.0;
+        if (uPointDirection[i].w > -1.5)
+            cone = smoothstep(uPointDirection[i].w, mix(uPointDirection[i].w, 1.0, 0.3), dot(-l, uPointDirection[i].xyz));
+        light += uPointColor[i] * fade * fade * cone * max(dot(n, l), 0.0);
     }
-    fragColor = vec4(vColor.rgb * light, vColor.a);
+    fragColor = vec4(mix(albedo.rgb * light, uFogColor, fog), albedo.a);
+}
+)";
+
+// Depth only, for the shadow map.
+inline constexpr const char* kDepthFragment = R"(
+precision highp float;
+void main() {}
+)";
+
+// The sky behind a camera cleared to Skybox: a full-screen triangle at the
+// far plane, shaded by the height of the view ray, from uHorizon (where the
+// fog ends, so a hazy far clip meets it without a seam) to uZenith.
+inline constexpr const char* kSkyVertex = R"(
+precision highp float;
+layout(location = 0) in vec2 aPosition;
+uniform mat4 uInverseViewProjection;
+out vec3 vRay;
+void main() {
+    vec4 far = uInverseViewProjection * vec4(aPosition, 1.0, 1.0);
+    vec4 near = uInverseViewProjection * vec4(aPosition, -1.0, 1.0);
+    vRay = far.xyz / far.w - near.xyz / near.w;
+    gl_Position = vec4(aPosition, 0.9999, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+precision highp float;
+in vec3 vRay;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uGround;
+uniform vec3 uSunDirection;  // towards the sun
+uniform vec3 uSunColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec3 d = normalize(vRay);
+    // Below the horizon only where the world has ended at the far clip, so it
+    // stays the fog's colour there and clipped floors meet it without a seam.
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, pow(d.y, 0.6)) : mix(uHorizon, uGround, min(-d.y * 0.5, 1.0));
+    float sun = max(dot(d, uSunDirection), 0.0);
+    c += uSunColor * (pow(sun, 600.0) * 4.0 + pow(sun, 12.0) * 0.25);
+    fragColor = vec4(c, 1.0);
 }
 )";
 

@@ -89,4 +89,9 @@ std::string Window::description() const {
            (version ? version : "?");
 }
 
+void Window::setFullscreen(bool fullscreen) {
+    const bool now = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (now != fullscreen) SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
 }  // namespace covert::client

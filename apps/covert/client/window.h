@@ -33,6 +33,8 @@ public:
     glm::ivec2 size() const;
     glm::ivec2 pixelSize() const;
     void present();
+    // Fills the display (at the desktop's resolution) or goes back to a window.
+    void setFullscreen(bool fullscreen);
     std::string description() const;
 
 private:

@@ -8,6 +8,7 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/utf8.h"
 #include "engine/scene/world.h"
+#include "game/menus/settings_values.h"
 #include "game/services/ads/ads_mediator.h"
 #include "game/state/static_variables.h"
 #include "game/state/weapon_stats.h"
@@ -161,7 +162,7 @@ bool isGameKey(std::string_view id) {
           std::string_view(Ads_Mediator::RateUS_NewShow_Pref), std::string_view("houseAdCounter"),
           std::string_view("HouseAdTottleCount"), std::string_view("Game Type")})
         if (id == key) return true;
-    return false;
+    return id.starts_with(GameSettings::kKeyPrefix);
 }
 
 std::string idRefusal(std::string_view id) {

@@ -6,6 +6,7 @@
 
 #include "client_fixture.h"
 #include "engine/components/camera.h"
+#include "engine/components/light.h"
 #include "engine/platform/picture.h"
 #include "engine/scene/world.h"
 
@@ -45,26 +46,37 @@ protected:
         EXPECT_TRUE(renderer->renderPixels(world, superSize, p.rgba, p.width, p.height, error)) << error;
         return p;
     }
-    std::unique_ptr<covert::Session> playTestScene() {
-        auto session = makeSession("ClientTest", kWidth, kHeight);
+    std::unique_ptr<covert::Session> playTestScene(const std::string& scene = "ClientTest") {
+        auto session = makeSession(scene, kWidth, kHeight);
         for (int i = 0; i < 30; ++i) session->world().step(1.0f / 60.0f);
         return session;
     }
 };
 
-class GoldenRender : public Render, public ::testing::WithParamInterface<GlApi> {};
+struct GoldenCase {
+    const char* scene;
+    const char* picture;
+};
+// The shapes, particles, cameras and HUD widgets; a textured room lit by the
+// sun (with shadows), a spot lamp and an alarm light, a guard mid-stride,
+// and a HUD over it.
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.scene; }
+constexpr GoldenCase kGoldenCases[] = {{"ClientTest", "client_test.png"}, {"LitRoom", "lit_room.png"}};
+
+class GoldenRender : public Render, public ::testing::WithParamInterface<std::tuple<GlApi, GoldenCase>> {};
 
 // With COVERT_UPDATE_GOLDEN=1 the picture is stored as the new golden image.
-TEST_P(GoldenRender, TestSceneMatchesTheStoredPicture) {
-    startGl(GetParam());
+TEST_P(GoldenRender, SceneMatchesTheStoredPicture) {
+    const auto [api, golden_case] = GetParam();
+    startGl(api);
     if (IsSkipped()) return;
-    auto session = playTestScene();
+    auto session = playTestScene(golden_case.scene);
     const Picture actual = draw(session->world());
     ASSERT_EQ(actual.width, kWidth);
 
-    const std::filesystem::path golden = dataDir() / "golden/client_test.png";
+    const std::filesystem::path golden = dataDir() / "golden" / golden_case.picture;
     const char* update = std::getenv("COVERT_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1" && GetParam() == GlApi::Desktop) {
+    if (update && std::string(update) == "1" && api == GlApi::Desktop) {
         std::string error;
         ASSERT_TRUE(covert::client::writePng(golden, actual.width, actual.height, actual.rgba, error)) << error;
     }
@@ -87,8 +99,13 @@ TEST_P(GoldenRender, TestSceneMatchesTheStoredPicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothApis, GoldenRender, ::testing::Values(GlApi::Desktop, GlApi::Es),
-                         [](const auto& info) { return info.param == GlApi::Es ? "GLES3" : "GL33"; });
+INSTANTIATE_TEST_SUITE_P(BothApis, GoldenRender,
+                         ::testing::Combine(::testing::Values(GlApi::Desktop, GlApi::Es),
+                                            ::testing::ValuesIn(kGoldenCases)),
+                         [](const auto& info) {
+                             return std::string(std::get<1>(info.param).scene) +
+                                    (std::get<0>(info.param) == GlApi::Es ? "_GLES3" : "_GL33");
+                         });
 
 bool near(const uint8_t* pixel, engine::Color c) {
     return std::abs(pixel[0] - int(std::lround(c.r * 255))) <= kTolerance &&
@@ -151,6 +168,96 @@ TEST_F(Render, ScreenCaptureDrawsTheFrameAtTheAskedMultiple) {
                 total += std::abs(sum / 4.0 - small.at(x, y)[c]);
             }
     EXPECT_LT(total / (kWidth * kHeight * 3), 4.0) << "mean difference per channel";
+}
+
+// The quality settings: a world drawn at half the pixels still fills the
+// whole frame (stretched, so close to the full picture but not equal to
+// it), and the UI over it is drawn whole; without shadows the room is
+// brighter where the walls shaded it.
+TEST_F(Render, QualitySettingsChangeThePictureNotItsFrame) {
+    startGl(GlApi::Desktop);
+    if (IsSkipped()) return;
+    auto session = playTestScene("LitRoom");
+    engine::World& world = session->world();
+    const Picture full = draw(world);
+    auto meanDifference = [&](const Picture& p, int& changed) {
+        double total = 0;
+        changed = 0;
+        for (size_t i = 0; i < p.rgba.size(); ++i) {
+            const int d = std::abs(int(p.rgba[i]) - int(full.rgba[i]));
+            total += d;
+            changed += d > kTolerance ? 1 : 0;
+        }
+        return total / double(p.rgba.size());
+    };
+    renderer->setResolutionScale(0.5f);
+    const Picture half = draw(world);
+    renderer->setResolutionScale(1.0f);
+    ASSERT_EQ(half.width, kWidth);
+    int changed = 0;
+    EXPECT_LT(meanDifference(half, changed), 8.0);
+    EXPECT_GT(changed, 0) << "half the resolution draws the same picture";
+    // The HUD's health bar: the same pixels either way.
+    const uint8_t* bar = half.at(20, kHeight - 12);
+    const uint8_t* fullBar = full.at(20, kHeight - 12);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(bar[c], fullBar[c], kTolerance);
+
+    covert::client::RenderQuality quality = renderer->scene().quality();
+    quality.shadows = false;
+    renderer->scene().setQuality(quality);
+    const Picture unshadowed = draw(world);
+    quality.shadows = true;
+    renderer->scene().setQuality(quality);
+    long brighter = 0;
+    for (size_t i = 0; i < full.rgba.size(); i += 4) brighter += unshadowed.rgba[i] > full.rgba[i] + 10 ? 1 : 0;
+    EXPECT_GT(brighter, kWidth * kHeight / 50) << "no shadow went away";
+}
+
+// The shadow map is kept between frames while nothing that casts changes:
+// a caster that moves must take its shadow with it, as a renderer that never
+// drew the room before sees it.
+TEST_F(Render, AMovedCasterTakesItsShadowAlong) {
+    startGl(GlApi::Desktop);
+    if (IsSkipped()) return;
+    auto session = playTestScene();
+    engine::World& world = session->world();
+    draw(world);
+    draw(world);  // a second frame of the same scene keeps its map
+    engine::SceneObject* cube = world.find("Capsule");
+    ASSERT_TRUE(cube);
+    cube->transform().setPosition({0.8f, 1, -40});
+    const Picture kept = draw(world);
+    std::string error;
+    auto fresh = covert::client::Renderer::create(GlApi::Desktop, error);
+    ASSERT_TRUE(fresh) << error;
+    Picture first;
+    ASSERT_TRUE(fresh->renderPixels(world, 1, first.rgba, first.width, first.height, error)) << error;
+    int over = 0;
+    for (size_t i = 0; i < kept.rgba.size(); ++i) over += std::abs(int(kept.rgba[i]) - int(first.rgba[i])) > kTolerance;
+    EXPECT_EQ(over, 0) << "the kept shadow map still shows the caster where it was";
+}
+
+// An alarm beacon flashes in unscaled time: full at the middle of each
+// flash, dark at its ends, also while the game's time is stopped.
+TEST_F(Render, AFlashingLightPulsesInUnscaledTime) {
+    startGl(GlApi::Desktop);
+    if (IsSkipped()) return;
+    auto session = playTestScene("LitRoom");  // 0.5 s in
+    engine::World& world = session->world();
+    engine::SceneObject* alarm = world.find("Alarm Light");
+    ASSERT_TRUE(alarm);
+    alarm->getComponent<engine::Light>()->flashRate = 1;
+    auto redness = [&] {
+        const Picture p = draw(world);
+        long sum = 0;
+        for (size_t i = 0; i < p.rgba.size(); i += 4) sum += std::max(0, int(p.rgba[i]) - int(p.rgba[i + 1]));
+        return sum;
+    };
+    const long bright = redness();
+    world.time().setTimeScale(0);
+    for (int i = 0; i < 30; ++i) world.step(1.0f / 60.0f);  // a whole flash on: dark
+    const long dark = redness();
+    EXPECT_GT(bright, dark + dark / 10) << "the beacon did not dim between flashes";
 }
 
 TEST_F(Render, ScreenCaptureToAFolderThatIsMissingSaysWhy) {
