@@ -168,11 +168,11 @@ def main_menu():
         button("WeaponsButton", "WEAPONS", [call(link, "MenuSceneLink", "Open", "WeaponSelection")],
                pos=(110, 10), size=(200, 84), color=BUTTON_QUIET, font=24),
         button("ControlsButton", "CONTROLS", [call(link, "MenuSceneLink", "Open", "ControlSelection")],
-               pos=(0, -90), size=(420, 84), color=BUTTON_QUIET, font=28),
+               pos=(0, -85), size=(420, 84), color=BUTTON_QUIET, font=28),
         button("AssaultButton", "ASSAULT", [call(link, "AssaultMissionLink", "ShowMissions", True)],
-               pos=(-110, -190), size=(200, 84), color=BUTTON_BUY, font=26),
+               pos=(-110, -180), size=(200, 84), color=BUTTON_BUY, font=26),
         button("TutorialButton", "TUTORIAL", [call(link, "MenuSceneLink", "Open", "Tutorial")],
-               pos=(110, -190), size=(200, 84), color=BUTTON_QUIET, font=24),
+               pos=(110, -180), size=(200, 84), color=BUTTON_QUIET, font=24),
     ]
     # The assault missions, one button each, in a modal over the menu.
     missions = [("Bank Street", 1), ("Market Square", 2), ("Desert Convoy", 3), ("Hangar Raid", 4),
@@ -189,11 +189,11 @@ def main_menu():
         ])], active=False)
     bottom = [
         button("RateUsButton", "RATE US", [call(link, "MainMenuUIControl", "RateusButton")],
-               anchor=(0.5, 0), pos=(-230, 70), size=(210, 84), color=BUTTON_QUIET, font=26),
+               anchor=(0.5, 0), pos=(-230, 58), size=(210, 84), color=BUTTON_QUIET, font=26),
         button("MoreAppsButton", "MORE APPS", [call(link, "MainMenuUIControl", "MoreAppsButton")],
-               anchor=(0.5, 0), pos=(0, 70), size=(210, 84), color=BUTTON_QUIET, font=26),
+               anchor=(0.5, 0), pos=(0, 58), size=(210, 84), color=BUTTON_QUIET, font=26),
         button("QuitButton", "QUIT", [call(link, "closedemo", "CloseDemo")],
-               anchor=(0.5, 0), pos=(230, 70), size=(210, 84), color=[0.45, 0.16, 0.14, 0.95], font=26),
+               anchor=(0.5, 0), pos=(230, 58), size=(210, 84), color=[0.45, 0.16, 0.14, 0.95], font=26),
         button("SettingsButton", "SETTINGS", [call("/Settings", "SettingsMenu", "Open")],
                anchor=(0, 1), pos=(140, -55), size=(220, 84), color=BUTTON_QUIET, font=26),
     ]
@@ -210,7 +210,7 @@ def main_menu():
             obj("Title", [rect((0.5, 1), (0, -110), (800, 130)), text("COVERT", 96, bold=True)]),
             obj("Tagline", [rect((0.5, 1), (0, -185), (800, 40)), text("silent missions", 26, color=DIM)]),
             cash_label(),
-            obj("Menu", [rect(pos=(0, -60), size=(440, 430)), ], col),
+            obj("Menu", [rect(pos=(0, -30), size=(440, 430)), ], col),
         ] + bottom + [assault_panel, loading()]),
     ]}
 
