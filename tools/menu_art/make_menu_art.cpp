@@ -1,7 +1,8 @@
 // Draws the front end's pictures and its swipe sound into an asset folder:
 //   sprites/menus/lock.png, page_dot.png, page_dot_selected.png,
 //   level_1.png .. level_10.png, radar_bg.png, radar_point.png,
-//   radar_arrow.png, radar_view.png, compass.png; sounds/swipe.wav
+//   radar_arrow.png, radar_device_point.png, radar_device_arrow.png,
+//   radar_view.png, compass.png; sounds/swipe.wav
 //
 //   covert_menu_art ASSET_DIR
 //
@@ -159,19 +160,23 @@ Canvas radarBackground() {
     return c;
 }
 
-Canvas radarPoint() {
+// Guards are red; objective devices amber, so the player tells them apart.
+constexpr Rgba kGuardMark{1, 0.25f, 0.2f, 1};
+constexpr Rgba kDeviceMark{1, 0.78f, 0.15f, 1};
+
+Canvas radarPoint(Rgba mark) {
     Canvas c(16, 16);
     c.paint([](float x, float y) { return circle(x, y, 8, 8, 7); }, {0.1f, 0.05f, 0.05f, 1});
-    c.paint([](float x, float y) { return circle(x, y, 8, 8, 5.5f); }, {1, 0.25f, 0.2f, 1});
+    c.paint([](float x, float y) { return circle(x, y, 8, 8, 5.5f); }, mark);
     return c;
 }
 
 // An arrow at the top edge of the radar's disc, pointing out: turned about
 // the picture's centre it points at a far target from the radar's rim.
-Canvas radarArrow() {
+Canvas radarArrow(Rgba mark) {
     Canvas c(128, 128);
     c.paint([](float x, float y) { return triangle(x, y, {64, 1, 52, 19, 76, 19}) - 0.8f; }, {0.1f, 0.05f, 0.05f, 1});
-    c.paint([](float x, float y) { return triangle(x, y, {64, 4, 55, 17, 73, 17}); }, {1, 0.3f, 0.2f, 1});
+    c.paint([](float x, float y) { return triangle(x, y, {64, 4, 55, 17, 73, 17}); }, mark);
     return c;
 }
 
@@ -248,8 +253,10 @@ int main(int argc, char** argv) {
     for (int level = 1; level <= 10; ++level)
         ok = levelPicture(level).save(sprites / ("level_" + std::to_string(level) + ".png")) && ok;
     ok = radarBackground().save(sprites / "radar_bg.png") && ok;
-    ok = radarPoint().save(sprites / "radar_point.png") && ok;
-    ok = radarArrow().save(sprites / "radar_arrow.png") && ok;
+    ok = radarPoint(kGuardMark).save(sprites / "radar_point.png") && ok;
+    ok = radarArrow({1, 0.3f, 0.2f, 1}).save(sprites / "radar_arrow.png") && ok;
+    ok = radarPoint(kDeviceMark).save(sprites / "radar_device_point.png") && ok;
+    ok = radarArrow(kDeviceMark).save(sprites / "radar_device_arrow.png") && ok;
     ok = radarView().save(sprites / "radar_view.png") && ok;
     ok = compass().save(sprites / "compass.png") && ok;
     ok = writeSwipe(sounds / "swipe.wav") && ok;
