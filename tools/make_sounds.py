@@ -46,19 +46,6 @@ def music(seconds=8.0):
     return out
 
 
-def footsteps(seconds=1.0, steps=2):
-    rng = random.Random(7)
-    n = int(seconds * RATE)
-    out = [0.0] * n
-    for k in range(steps):
-        start = int(k * n / steps)
-        for i in range(int(0.09 * RATE)):
-            env = math.exp(-i / (0.018 * RATE))
-            thump = math.sin(2 * math.pi * 80.0 * i / RATE)
-            out[start + i] += env * (0.5 * thump + 0.35 * (rng.random() * 2 - 1))
-    return out
-
-
 def shot(seconds, pitch, decay, body, seed):
     # A crack of noise over a falling low thump.
     rng = random.Random(seed)
