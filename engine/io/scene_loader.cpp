@@ -112,7 +112,21 @@ public:
                const std::string& message) {
         std::string line = file + ": " + where;
         if (!field.empty()) line += ": " + field;
-        m_errors.push_back(line + ": " + message);
+        line += ": " + message;
+        // A generated scene's objects say what they were built from; the
+        // nearest enclosing one points the author at the line to fix.
+        const std::string* from = nullptr;
+        size_t best = 0;
+        for (const auto& [path, source] : m_sources) {
+            bool encloses =
+                where == path || (where.size() > path.size() && where.starts_with(path) && where[path.size()] == '/');
+            if (encloses && path.size() >= best) {
+                best = path.size();
+                from = &source;
+            }
+        }
+        if (from) line += " (built from " + *from + ")";
+        m_errors.push_back(std::move(line));
     }
 
     // `level` is the object's depth in the tree (1 for a root), `depth` the
@@ -126,12 +140,19 @@ public:
             error(scope.file, parentPath.empty() ? "/" : parentPath, "", "an object entry must be a JSON object");
             return nullptr;
         }
-        static const char* kKeys[] = {"name",     "template", "tag",   "layer",      "active",
-                                      "position", "rotation", "scale", "components", "children"};
+        static const char* kKeys[] = {"name",     "template", "tag",        "layer",    "active", "position",
+                                      "rotation", "scale",    "components", "children", "source"};
         for (auto& [key, value] : j.items()) {
             bool known = false;
             for (const char* k : kKeys) known = known || key == k;
             if (!known) error(scope.file, where, key, "unknown key of an object");
+        }
+
+        if (j.contains("source")) {
+            if (j["source"].is_string())
+                m_sources.emplace_back(where, j["source"].get<std::string>());
+            else
+                error(scope.file, where, "source", "expected a string");
         }
 
         std::unique_ptr<SceneObject> object;
@@ -377,6 +398,7 @@ private:
     std::vector<PendingComponent> m_pending;
     std::set<Component*> m_overridden;
     std::vector<std::unique_ptr<Scope>> m_scopes;
+    std::vector<std::pair<std::string, std::string>> m_sources;  // object path, what it was built from
 };
 
 }  // namespace

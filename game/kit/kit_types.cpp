@@ -6,6 +6,7 @@
 #include "game/kit/damage_indicator.h"
 #include "game/kit/explosive_object.h"
 #include "game/kit/guard_combat.h"
+#include "game/kit/shot_target.h"
 #include "game/kit/touch_controls.h"
 #include "game/kit/weapon_impact.h"
 
@@ -14,6 +15,7 @@ namespace game {
 void registerKitTypes(engine::TypeRegistry& registry) {
     registry.add<WeaponImpact>();
     registry.add<ImpactEffect>();
+    registry.add<ShotTarget>();
     registry.add<ExplosiveObject>();
     registry.add<GuardCombat>();
     registry.add<CivilianFlee>();

@@ -12,6 +12,7 @@
 #include "game/kit/explosive_object.h"
 #include "game/kit/kit_log.h"
 #include "game/kit/npc_damage.h"
+#include "game/kit/shot_target.h"
 #include "game/state/static_variables.h"
 
 namespace game {
@@ -20,6 +21,11 @@ using SV = StaticVariables;
 
 void reactToShot(engine::SceneObject& hit, engine::Log& log) {
     const int level = SV::levelId;
+    // Asked before the reaction, which may untag the target.
+    ShotTarget* scored = nullptr;
+    if (hit.compareTag("Bottle") || hit.compareTag("CenterPoint") || hit.compareTag("Can") ||
+        hit.compareTag("SignTarget"))
+        scored = hit.getComponent<ShotTarget>();
     if (hit.compareTag("Bottle")) {
         hit.setActive(false);
     } else if (hit.compareTag("CenterPoint")) {
@@ -40,6 +46,7 @@ void reactToShot(engine::SceneObject& hit, engine::Log& log) {
         if (clips && clips->findClip("Fall")) clips->Play("Fall");
         if (!animator && !clips) logOnce(log, hit.path() + ": a sign target without an Animator cannot fall");
     }
+    if (scored) scored->Hit();
 }
 
 void countTargetHit(engine::Log& log) {

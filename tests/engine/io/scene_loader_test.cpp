@@ -165,6 +165,14 @@ TEST_F(SceneLoading, BadDataNamesFileObjectAndFieldAndLoadsNothing) {
              d["objects"][1]["position"] = {3.5e38, 0, 0};
          },
          "/Counter: position.0: 3.5e+38 is beyond the range of a float"},
+        {"generated object points back to its source",
+         [](json& d) {
+             d["objects"][0]["source"] = "levels/level04.json: objects[3]";
+             d["objects"][0]["components"][0]["fields"]["flag"] = "yes";
+         },
+         "/Root: Holder.flag: expected bool, found a string (built from levels/level04.json: objects[3])"},
+        {"a source that is not a string", [](json& d) { d["objects"][1]["source"] = 4; },
+         "/Counter: source: expected a string"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
