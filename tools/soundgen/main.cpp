@@ -1,10 +1,11 @@
-// covert_soundgen: synthesises the game's sounds and music as WAV files
-// (mono, 16-bit, 22 050 Hz): the weapons' shots, reloads and empty clicks,
-// footsteps on concrete and metal, impacts, an explosion, the alarm, a door,
-// UI clicks, a menu track and the missions' tracks (short loops whose end
-// meets their start). Noise comes from an integer generator and every
-// sample is quantised to 16 bits, so a rebuild gives the committed files
-// byte for byte.
+// covert_soundgen: synthesises every sound and piece of music the game
+// ships as WAV files (mono, 16-bit, 22 050 Hz): the weapons' shots, reloads
+// and empty clicks, footsteps on concrete and metal, impacts, an explosion,
+// the alarm, a door, UI clicks and the menus' swipe, a squad leader's radio
+// orders, a menu track and the missions' tracks (short loops whose end meets
+// their start). Noise comes from seeded integer generators and every sample
+// is quantised to 16 bits, so a rebuild gives the committed files byte for
+// byte.
 //
 //   covert_soundgen OUTPUT_FOLDER   (writes sounds/ and music/ inside it)
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "pcm_sounds.h"
 
 namespace {
 
@@ -213,18 +216,26 @@ void normalise(Samples& s, float peak) {
 void put16(std::ofstream& out, uint16_t v) { out.put(char(v & 0xff)), out.put(char(v >> 8)); }
 void put32(std::ofstream& out, uint32_t v) { put16(out, uint16_t(v & 0xffff)), put16(out, uint16_t(v >> 16)); }
 
-bool writeWav(const std::filesystem::path& file, Samples s, float peak) {
-    normalise(s, peak);
+bool writeWav(const std::filesystem::path& file, const soundgen::Pcm& s) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     const uint32_t bytes = uint32_t(s.size() * 2);
     out.write("RIFF", 4), put32(out, 36 + bytes), out.write("WAVE", 4);
     out.write("fmt ", 4), put32(out, 16), put16(out, 1), put16(out, 1), put32(out, kRate), put32(out, kRate * 2);
     put16(out, 2), put16(out, 16);
     out.write("data", 4), put32(out, bytes);
-    for (float x : s) put16(out, uint16_t(int16_t(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f))));
+    for (int16_t x : s) put16(out, uint16_t(x));
     if (out) return true;
     std::cerr << "covert_soundgen: cannot write " << file.string() << "\n";
     return false;
+}
+
+// Normalised to `peak` and rounded to 16 bits.
+soundgen::Pcm quantise(Samples s, float peak) {
+    normalise(s, peak);
+    soundgen::Pcm out;
+    out.reserve(s.size());
+    for (float x : s) out.push_back(int16_t(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f)));
+    return out;
 }
 
 }  // namespace
@@ -319,6 +330,8 @@ int main(int argc, char** argv) {
          0.55f},
     };
     for (const Entry& e : entries)
-        if (!writeWav(root / e.file, e.make(), e.peak)) return 1;
+        if (!writeWav(root / e.file, quantise(e.make(), e.peak))) return 1;
+    for (const soundgen::PcmSound& e : soundgen::pcmSounds())
+        if (!writeWav(root / e.file, e.make())) return 1;
     return 0;
 }
