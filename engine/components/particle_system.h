@@ -21,6 +21,17 @@
 
 namespace engine {
 
+// How a renderer lays particles over what is behind them: Alpha covers it by
+// each particle's alpha (smoke, water, dust); Additive adds their colour to
+// it, so overlapping particles burn brighter and nothing darkens (fire,
+// flames, sparks, flashes).
+enum class ParticleBlendMode { Alpha, Additive };
+
+template <>
+struct EnumNames<ParticleBlendMode> {
+    static std::vector<std::pair<std::string, int>> names() { return {{"Alpha", 0}, {"Additive", 1}}; }
+};
+
 struct Particle {
     Vec3 position{0};  // world space
     Vec3 velocity{0};  // units per second
@@ -42,12 +53,13 @@ public:
 
     // Configuration (scene data; the game also lowers maxParticles).
     int maxParticles = 1000;
-    float startSpeed = 5;     // units per second
-    float startLifetime = 5;  // seconds
-    float startSize = 1;      // for drawing
-    Color startColor;         // for drawing
-    float emissionRate = 10;  // particles per second
-    float spreadAngle = 0;    // degrees off forward, 0: a straight jet
+    float startSpeed = 5;                                    // units per second
+    float startLifetime = 5;                                 // seconds
+    float startSize = 1;                                     // for drawing
+    Color startColor;                                        // for drawing
+    ParticleBlendMode blendMode = ParticleBlendMode::Alpha;  // for drawing
+    float emissionRate = 10;                                 // particles per second
+    float spreadAngle = 0;                                   // degrees off forward, 0: a straight jet
     float gravityModifier = 0;
     bool playOnAwake = true;
     // Whether a collision world tests these particles against colliders.
