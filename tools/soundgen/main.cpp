@@ -1,7 +1,7 @@
 // covert_soundgen: synthesises every sound and piece of music the game
 // ships as WAV files (mono, 16-bit, 22 050 Hz): the weapons' shots, reloads
 // and empty clicks, footsteps on concrete and metal, impacts, an explosion,
-// the alarm, a door, UI clicks and the menus' swipe, a squad leader's radio
+// the alarm, a door, a fire's crackle, UI clicks and the menus' swipe, a squad leader's radio
 // orders, a menu track and the missions' tracks (short loops whose end meets
 // their start). Noise comes from seeded integer generators and every sample
 // is quantised to 16 bits, so a rebuild gives the committed files byte for
@@ -142,6 +142,40 @@ Samples alarm() {
         const float square = std::sin(phase) + std::sin(3 * phase) / 3 + std::sin(5 * phase) / 5;
         s[i] = square * 0.5f;
     }
+    return s;
+}
+
+// A fire's loop: a low roar of filtered noise under the pops and snaps of
+// burning wood at uneven moments; what rings past the end comes back in at
+// the start, so it loops without a seam.
+Samples fire() {
+    const float seconds = 3.0f;
+    const size_t length = size_t(seconds * kRate);
+    // The roar runs on past the end and fades across its own start, so the
+    // loop's end leads into its beginning.
+    const size_t fade = size_t(0.2f * kRate);
+    Noise roarNoise(91);
+    Samples s(length + fade);
+    for (float& x : s) x = roarNoise.next();
+    lowPass(s, 300);
+    lowPass(s, 600);
+    for (size_t i = 0; i < fade; ++i) {
+        const float w = float(i) / float(fade);
+        s[i] = s[i] * w + s[length + i] * (1 - w);
+    }
+    s.resize(length);
+    for (float& x : s) x *= 2.5f;
+    Noise timing(92);
+    float at = 0.02f;
+    for (uint32_t k = 0; at < seconds; ++k) {
+        const float size = 0.5f + 0.5f * std::fabs(timing.next());
+        Samples pop = noiseBurst(0.04f, 0.0005f, 0.004f + 0.006f * size, 4000 + 3000 * size, 100 + k);
+        highPass(pop, 700);
+        add(s, pop, at, 0.6f * size);
+        at += 0.03f + 0.12f * std::fabs(timing.next());
+    }
+    for (size_t i = length; i < s.size(); ++i) s[i - length] += s[i];
+    s.resize(length);
     return s;
 }
 
@@ -287,6 +321,7 @@ int main(int argc, char** argv) {
         {"sounds/explosion.wav", explosion, 0.95f},
         {"sounds/alarm.wav", alarm, 0.6f},
         {"sounds/door.wav", door, 0.6f},
+        {"sounds/fire.wav", fire, 0.5f},
         {"sounds/ui_click.wav", [] { return click(3200, 0.008f, 51); }, 0.4f},
         {"sounds/ui_back.wav", [] { return click(1800, 0.012f, 52); }, 0.4f},
         // A calm minor progression for the menu, 8 bars at 84 beats a minute.
