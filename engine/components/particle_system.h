@@ -53,17 +53,18 @@ public:
 
     // Configuration (scene data; the game also lowers maxParticles).
     int maxParticles = 1000;
-    float startSpeed = 5;                                    // units per second
-    float startLifetime = 5;                                 // seconds
-    float startSize = 1;                                     // for drawing
-    Color startColor;                                        // for drawing
-    ParticleBlendMode blendMode = ParticleBlendMode::Alpha;  // for drawing
-    float emissionRate = 10;                                 // particles per second
-    float spreadAngle = 0;                                   // degrees off forward, 0: a straight jet
+    float startSpeed = 5;     // units per second
+    float startLifetime = 5;  // seconds
+    float startSize = 1;      // for drawing
+    Color startColor;         // for drawing
+    float emissionRate = 10;  // particles per second
+    float spreadAngle = 0;    // degrees off forward, 0: a straight jet
     float gravityModifier = 0;
     bool playOnAwake = true;
     // Whether a collision world tests these particles against colliders.
     bool collision = false;
+    // For drawing.
+    ParticleBlendMode blendMode = ParticleBlendMode::Alpha;
 
     // State, rewritten by the system.
     bool isPlaying = false;  // started and not stopped
