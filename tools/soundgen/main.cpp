@@ -1,11 +1,11 @@
 // covert_soundgen: synthesises every sound and piece of music the game
 // ships as WAV files (mono, 16-bit, 22 050 Hz): the weapons' shots, reloads
 // and empty clicks, footsteps on concrete and metal, impacts, an explosion,
-// the alarm, a door, a fire's crackle, UI clicks and the menus' swipe, a squad leader's radio
-// orders, a menu track and the missions' tracks (short loops whose end meets
-// their start). Noise comes from seeded integer generators and every sample
-// is quantised to 16 bits, so a rebuild gives the committed files byte for
-// byte.
+// the alarm, a door, a fire's crackle, UI clicks and the menus' swipe, a
+// squad leader's radio orders, a menu track and the missions' tracks (short
+// loops whose end meets their start). Noise comes from seeded integer
+// generators and every sample is quantised to 16 bits, so a rebuild gives
+// the committed files byte for byte.
 //
 //   covert_soundgen OUTPUT_FOLDER   (writes sounds/ and music/ inside it)
 #include <algorithm>
