@@ -1,7 +1,9 @@
 # Runs GENERATOR into WORK and compares every file it makes matching PATTERNS
 # (a ;-list of globs relative to the folders) with the COMMITTED one, byte for
 # byte. After changing a generator, run it on assets/ (see
-# the generator's header) and commit the new files with it.
+# the generator's header) and commit the new files with it. With ALL=ON the
+# generator must also make every committed file the patterns match, so none
+# is left that no recipe rebuilds.
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${GENERATOR} ${WORK} RESULT_VARIABLE rc OUTPUT_QUIET)
 if(NOT rc EQUAL 0)
@@ -15,8 +17,16 @@ foreach(pattern ${PATTERNS})
   list(APPEND rebuilt ${r})
   list(APPEND committed ${c})
 endforeach()
-# Other generators may write into the same folders (sounds/ is shared), so
-# only what this one makes is held to it: each of its files must be there.
+# Without ALL, other generators may write into the same folders, so only what
+# this one makes is held to it: each of its files must be there.
+if(ALL)
+  foreach(name ${committed})
+    list(FIND rebuilt ${name} found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "${COMMITTED}/${name} is committed but the generator does not make it")
+    endif()
+  endforeach()
+endif()
 foreach(name ${rebuilt})
   list(FIND committed ${name} found)
   if(found EQUAL -1)

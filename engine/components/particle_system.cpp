@@ -18,6 +18,7 @@ void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
         .field("startLifetime", &ParticleSystem::startLifetime)
         .field("startSize", &ParticleSystem::startSize)
         .field("startColor", &ParticleSystem::startColor)
+        .field("blendMode", &ParticleSystem::blendMode)
         .field("emissionRate", &ParticleSystem::emissionRate)
         .field("spreadAngle", &ParticleSystem::spreadAngle)
         .field("gravityModifier", &ParticleSystem::gravityModifier)

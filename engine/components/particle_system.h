@@ -21,6 +21,17 @@
 
 namespace engine {
 
+// How a renderer lays particles over what is behind them: Alpha covers it by
+// each particle's alpha (smoke, water, dust); Additive adds their colour to
+// it, so overlapping particles burn brighter and nothing darkens (fire,
+// flames, sparks, flashes).
+enum class ParticleBlendMode { Alpha, Additive };
+
+template <>
+struct EnumNames<ParticleBlendMode> {
+    static std::vector<std::pair<std::string, int>> names() { return {{"Alpha", 0}, {"Additive", 1}}; }
+};
+
 struct Particle {
     Vec3 position{0};  // world space
     Vec3 velocity{0};  // units per second
@@ -52,6 +63,8 @@ public:
     bool playOnAwake = true;
     // Whether a collision world tests these particles against colliders.
     bool collision = false;
+    // For drawing.
+    ParticleBlendMode blendMode = ParticleBlendMode::Alpha;
 
     // State, rewritten by the system.
     bool isPlaying = false;  // started and not stopped

@@ -1,8 +1,8 @@
-// Draws the front end's pictures and its swipe sound into an asset folder:
+// Draws the front end's pictures into an asset folder:
 //   sprites/menus/lock.png, page_dot.png, page_dot_selected.png,
 //   level_1.png .. level_10.png, radar_bg.png, radar_point.png,
 //   radar_arrow.png, radar_device_point.png, radar_device_arrow.png,
-//   radar_view.png, compass.png; sounds/swipe.wav
+//   radar_view.png, compass.png (its swipe sound is covert_soundgen's)
 //
 //   covert_menu_art ASSET_DIR
 //
@@ -199,43 +199,6 @@ Canvas compass() {
     return c;
 }
 
-// A short breath of filtered noise that falls away: the carousel's page turn.
-bool writeSwipe(const std::filesystem::path& file) {
-    const int rate = 22050;
-    const int count = rate * 18 / 100;
-    std::vector<int16_t> samples(static_cast<size_t>(count));
-    uint32_t seed = 12345;
-    float low = 0, band = 0;
-    for (int i = 0; i < count; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        const float noise = float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 23);
-        const float t = float(i) / float(count);
-        const float cutoff = 0.05f + 0.25f * t;  // the sweep rises as it passes
-        low += cutoff * (noise - low);
-        band += cutoff * (low - band);
-        const float envelope = std::sin(3.14159265f * std::sqrt(t)) * (1 - t);
-        samples[size_t(i)] = int16_t(std::clamp((low - band) * envelope * 3.2f, -1.0f, 1.0f) * 32000);
-    }
-    std::ofstream out(file, std::ios::binary);
-    auto u32 = [&out](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&out](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const uint32_t bytes = uint32_t(samples.size() * 2);
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(bytes);
-    out.write(reinterpret_cast<const char*>(samples.data()), bytes);
-    return bool(out);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,9 +207,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path assets = argv[1];
-    const std::filesystem::path sprites = assets / "sprites" / "menus", sounds = assets / "sounds";
+    const std::filesystem::path sprites = assets / "sprites" / "menus";
     std::filesystem::create_directories(sprites);
-    std::filesystem::create_directories(sounds);
     bool ok = lockIcon().save(sprites / "lock.png");
     ok = dot(24, false).save(sprites / "page_dot.png") && ok;
     ok = dot(32, true).save(sprites / "page_dot_selected.png") && ok;
@@ -259,7 +221,6 @@ int main(int argc, char** argv) {
     ok = radarArrow(kDeviceMark).save(sprites / "radar_device_arrow.png") && ok;
     ok = radarView().save(sprites / "radar_view.png") && ok;
     ok = compass().save(sprites / "compass.png") && ok;
-    ok = writeSwipe(sounds / "swipe.wav") && ok;
     if (!ok) std::fprintf(stderr, "covert_menu_art: could not write every file under %s\n", assets.string().c_str());
     return ok ? 0 : 1;
 }

@@ -1,10 +1,11 @@
-// covert_soundgen: synthesises the game's sounds and music as WAV files
-// (mono, 16-bit, 22 050 Hz): the weapons' shots, reloads and empty clicks,
-// footsteps on concrete and metal, impacts, an explosion, the alarm, a door,
-// UI clicks, a menu track and the missions' tracks (short loops whose end
-// meets their start). Noise comes from an integer generator and every
-// sample is quantised to 16 bits, so a rebuild gives the committed files
-// byte for byte.
+// covert_soundgen: synthesises every sound and piece of music the game
+// ships as WAV files (mono, 16-bit, 22 050 Hz): the weapons' shots, reloads
+// and empty clicks, footsteps on concrete and metal, impacts, an explosion,
+// the alarm, a door, a fire's crackle, UI clicks and the menus' swipe, a
+// squad leader's radio orders, a menu track and the missions' tracks (short
+// loops whose end meets their start). Noise comes from seeded integer
+// generators and every sample is quantised to 16 bits, so a rebuild gives
+// the committed files byte for byte.
 //
 //   covert_soundgen OUTPUT_FOLDER   (writes sounds/ and music/ inside it)
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "pcm_sounds.h"
 
 namespace {
 
@@ -142,6 +145,40 @@ Samples alarm() {
     return s;
 }
 
+// A fire's loop: a low roar of filtered noise under the pops and snaps of
+// burning wood at uneven moments; what rings past the end comes back in at
+// the start, so it loops without a seam.
+Samples fire() {
+    const float seconds = 3.0f;
+    const size_t length = size_t(seconds * kRate);
+    // The roar runs on past the end and fades across its own start, so the
+    // loop's end leads into its beginning.
+    const size_t fade = size_t(0.2f * kRate);
+    Noise roarNoise(91);
+    Samples s(length + fade);
+    for (float& x : s) x = roarNoise.next();
+    lowPass(s, 300);
+    lowPass(s, 600);
+    for (size_t i = 0; i < fade; ++i) {
+        const float w = float(i) / float(fade);
+        s[i] = s[i] * w + s[length + i] * (1 - w);
+    }
+    s.resize(length);
+    for (float& x : s) x *= 2.5f;
+    Noise timing(92);
+    float at = 0.02f;
+    for (uint32_t k = 0; at < seconds; ++k) {
+        const float size = 0.5f + 0.5f * std::fabs(timing.next());
+        Samples pop = noiseBurst(0.04f, 0.0005f, 0.004f + 0.006f * size, 4000 + 3000 * size, 100 + k);
+        highPass(pop, 700);
+        add(s, pop, at, 0.6f * size);
+        at += 0.03f + 0.12f * std::fabs(timing.next());
+    }
+    for (size_t i = length; i < s.size(); ++i) s[i - length] += s[i];
+    s.resize(length);
+    return s;
+}
+
 Samples door() {
     Samples s = silence(0.9f);
     // A hinge's creak: a buzzing tone gliding up.
@@ -213,18 +250,26 @@ void normalise(Samples& s, float peak) {
 void put16(std::ofstream& out, uint16_t v) { out.put(char(v & 0xff)), out.put(char(v >> 8)); }
 void put32(std::ofstream& out, uint32_t v) { put16(out, uint16_t(v & 0xffff)), put16(out, uint16_t(v >> 16)); }
 
-bool writeWav(const std::filesystem::path& file, Samples s, float peak) {
-    normalise(s, peak);
+bool writeWav(const std::filesystem::path& file, const soundgen::Pcm& s) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     const uint32_t bytes = uint32_t(s.size() * 2);
     out.write("RIFF", 4), put32(out, 36 + bytes), out.write("WAVE", 4);
     out.write("fmt ", 4), put32(out, 16), put16(out, 1), put16(out, 1), put32(out, kRate), put32(out, kRate * 2);
     put16(out, 2), put16(out, 16);
     out.write("data", 4), put32(out, bytes);
-    for (float x : s) put16(out, uint16_t(int16_t(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f))));
+    for (int16_t x : s) put16(out, uint16_t(x));
     if (out) return true;
     std::cerr << "covert_soundgen: cannot write " << file.string() << "\n";
     return false;
+}
+
+// Normalised to `peak` and rounded to 16 bits.
+soundgen::Pcm quantise(Samples s, float peak) {
+    normalise(s, peak);
+    soundgen::Pcm out;
+    out.reserve(s.size());
+    for (float x : s) out.push_back(int16_t(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f)));
+    return out;
 }
 
 }  // namespace
@@ -276,6 +321,7 @@ int main(int argc, char** argv) {
         {"sounds/explosion.wav", explosion, 0.95f},
         {"sounds/alarm.wav", alarm, 0.6f},
         {"sounds/door.wav", door, 0.6f},
+        {"sounds/fire.wav", fire, 0.5f},
         {"sounds/ui_click.wav", [] { return click(3200, 0.008f, 51); }, 0.4f},
         {"sounds/ui_back.wav", [] { return click(1800, 0.012f, 52); }, 0.4f},
         // A calm minor progression for the menu, 8 bars at 84 beats a minute.
@@ -319,6 +365,8 @@ int main(int argc, char** argv) {
          0.55f},
     };
     for (const Entry& e : entries)
-        if (!writeWav(root / e.file, e.make(), e.peak)) return 1;
+        if (!writeWav(root / e.file, quantise(e.make(), e.peak))) return 1;
+    for (const soundgen::PcmSound& e : soundgen::pcmSounds())
+        if (!writeWav(root / e.file, e.make())) return 1;
     return 0;
 }

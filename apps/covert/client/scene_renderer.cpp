@@ -647,7 +647,7 @@ void SceneRenderer::draw(engine::World& world, float scale) {
     std::vector<Batch> solid;
     std::map<std::tuple<const GpuMesh*, bool, Material, bool>, size_t> batchOf;
     std::vector<Translucent> translucent;
-    std::vector<MeshInstance> particles;
+    std::vector<MeshInstance> particles, glowing;  // alpha-blended, additive
     m_figures.clear();
     m_figureBones.clear();
     world.forEachObject(
@@ -686,11 +686,13 @@ void SceneRenderer::draw(engine::World& world, float scale) {
             for (engine::ParticleSystem* ps : object.getComponents<engine::ParticleSystem>()) {
                 if (!ps->enabled()) continue;
                 const Mat4 size = glm::scale(Mat4(1), Vec3(ps->startSize));
+                std::vector<MeshInstance>& into =
+                    ps->blendMode == engine::ParticleBlendMode::Additive ? glowing : particles;
                 for (const engine::Particle& p : ps->particles) {
                     // Particles fade as they age, so a burst thins out instead of vanishing.
                     engine::Color c = ps->startColor;
                     if (p.lifetime > 0) c.a *= std::clamp(1.0f - p.age / p.lifetime, 0.0f, 1.0f);
-                    particles.push_back(MeshInstance::make(glm::translate(Mat4(1), p.position) * size, c));
+                    into.push_back(MeshInstance::make(glm::translate(Mat4(1), p.position) * size, c));
                 }
             }
             return true;
@@ -776,7 +778,7 @@ void SceneRenderer::draw(engine::World& world, float scale) {
             glEnable(GL_CULL_FACE);
         }
 
-        const bool anyTranslucent = !particles.empty() || !translucent.empty();
+        const bool anyTranslucent = !particles.empty() || !glowing.empty() || !translucent.empty();
         if (anyTranslucent) {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -796,10 +798,17 @@ void SceneRenderer::draw(engine::World& world, float scale) {
             }
             setMaterial(m_u.light, {});
         }
-        if (!particles.empty()) {
+        if (!particles.empty() || !glowing.empty()) {
             glDisable(GL_CULL_FACE);
             useProgram(view, lights, true, 2);
-            drawBatch(m_shapes.at(engine::MeshShape::Quad), particles, false);
+            if (!particles.empty()) drawBatch(m_shapes.at(engine::MeshShape::Quad), particles, false);
+            // Last, as adding light does not depend on order; the target's
+            // alpha is left as the see-through pass made it.
+            if (!glowing.empty()) {
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                drawBatch(m_shapes.at(engine::MeshShape::Quad), glowing, false);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
             glEnable(GL_CULL_FACE);
         }
         if (anyTranslucent) {

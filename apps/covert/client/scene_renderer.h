@@ -20,7 +20,9 @@
 //
 // Renderers of one shape (or mesh asset) are drawn as one instanced batch
 // per camera; see-through colours (alpha below 1) are drawn after the solid
-// ones, farthest first, with blending and without writing depth.
+// ones, farthest first, with blending and without writing depth; then the
+// particles, also without writing depth: those of Alpha systems blended over
+// the picture, then those of Additive ones adding their light to it.
 #pragma once
 
 #include <map>

@@ -3,6 +3,7 @@
 #include "engine/reflect/registry.h"
 #include "game/missions/stealth/activatorr.h"
 #include "game/missions/stealth/ai_health.h"
+#include "game/missions/stealth/alarm_light.h"
 #include "game/missions/stealth/bullet_hit_handle.h"
 #include "game/missions/stealth/bullet_hit_trigger.h"
 #include "game/missions/stealth/door_control.h"
@@ -34,6 +35,7 @@ void registerStealthDeviceTypes(engine::TypeRegistry& registry) {
     registry.add<Parking>();
     registry.add<CamSwitcher>();
     registry.add<PauseKeys>();
+    registry.add<AlarmLight>();
 }
 
 }  // namespace game

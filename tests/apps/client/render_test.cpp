@@ -7,6 +7,7 @@
 #include "client_fixture.h"
 #include "engine/components/camera.h"
 #include "engine/components/light.h"
+#include "engine/components/particle_system.h"
 #include "engine/platform/picture.h"
 #include "engine/scene/world.h"
 
@@ -258,6 +259,40 @@ TEST_F(Render, AFlashingLightPulsesInUnscaledTime) {
     for (int i = 0; i < 30; ++i) world.step(1.0f / 60.0f);  // a whole flash on: dark
     const long dark = redness();
     EXPECT_GT(bright, dark + dark / 10) << "the beacon did not dim between flashes";
+}
+
+// Fire and sparks add their light: over any background an additive particle
+// only brightens, where the same dim blue particle blended by its alpha
+// darkens the warm ground and the red cube behind it.
+TEST_F(Render, AdditiveParticlesOnlyBrightenWhatIsBehindThem) {
+    startGl(GlApi::Desktop);
+    if (IsSkipped()) return;
+    auto session = playTestScene();
+    engine::World& world = session->world();
+    auto* sparks = world.find("Sparks")->getComponent<engine::ParticleSystem>();
+    ASSERT_TRUE(sparks && sparks->particleCount > 10);
+    sparks->startColor = {0.15f, 0.15f, 0.6f, 1};
+    sparks->setEnabled(false);
+    const Picture none = draw(world);
+    sparks->setEnabled(true);
+    struct Change {
+        int darkened = 0, brightened = 0;
+    };
+    auto against = [&](engine::ParticleBlendMode mode) {
+        sparks->blendMode = mode;
+        const Picture p = draw(world);
+        Change c;
+        for (size_t i = 0; i < p.rgba.size(); ++i) {
+            if (i % 4 == 3) continue;
+            c.darkened += int(p.rgba[i]) < int(none.rgba[i]) - kTolerance;
+            c.brightened += int(p.rgba[i]) > int(none.rgba[i]) + kTolerance;
+        }
+        return c;
+    };
+    const Change additive = against(engine::ParticleBlendMode::Additive);
+    EXPECT_EQ(additive.darkened, 0);
+    EXPECT_GT(additive.brightened, 50);
+    EXPECT_GT(against(engine::ParticleBlendMode::Alpha).darkened, 50);
 }
 
 TEST_F(Render, ScreenCaptureToAFolderThatIsMissingSaysWhy) {
