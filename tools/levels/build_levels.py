@@ -165,6 +165,9 @@ class Level:
         if spec in ("wall", "cover", "floor", "ceiling"):
             default = {"wall": "brick", "cover": "concrete", "floor": "concrete", "ceiling": "concrete"}[spec]
             spec = theme.get(spec, default)
+            # "ceiling": true asks for a roof in the default material.
+            if isinstance(spec, bool):
+                spec = default
             if isinstance(spec, dict):
                 return dict(spec)
         if spec not in MATERIALS:
