@@ -264,17 +264,6 @@ class Level:
             out.append((rect[0] - 1, rect[1] - 1, rect[2] - 1, rect[3] - 1))
         return out
 
-    def roofed(self, x, z):
-        if self.src.get("theme", {}).get("ceiling"):
-            return True
-        for c0, r0, c1, r1 in self.roof_rects():
-            x0, z0 = self.cell_xz(r0, c0)
-            x1, z1 = self.cell_xz(r1, c1)
-            half = self.cell / 2
-            if x0 - half <= x <= x1 + half and z1 - half <= z <= z0 + half:
-                return True
-        return False
-
     def box(self, name, pos, size, material, where, shape="Cube", solid=True):
         fields = {"shape": shape}
         fields.update(material)
@@ -469,9 +458,7 @@ class Level:
                     {"name": "Fixture", "scale": [0.5, 0.06, 0.5], "components": [
                         {"type": "MeshRenderer", "fields": {"shape": "Cylinder", "color": [1, 0.95, 0.8, 1],
                                                             "emissive": True}}]})
-                x, z = self.where(entry, where)
-                if not self.roofed(x, z):
-                    # Out in the open a lamp stands on a post.
+                if entry.get("mount") == "post":
                     top = o["position"][1]
                     o["children"].append({"name": "Post", "position": [0, -top / 2, 0], "scale": [0.12, top / 2, 0.12],
                                           "components": [{"type": "MeshRenderer", "fields": dict(
