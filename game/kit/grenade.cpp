@@ -43,9 +43,7 @@ bool Grenade::sweep(const engine::Vec3& at, const engine::Vec3& move, float& out
     options.hitTriggers = false;
     for (const engine::RaycastHit& hit : physics.sphereCastAll(at, radius, direction, options))
         if (!passes(hit)) return take(hit, hit.distance);
-    // A sphere that already grazes a surface is not reported by the sweep
-    // (it counts as starting inside it); a ray from its centre still sees
-    // the surface, so a grenade skidding along the floor never sinks in.
+    // A ray from the centre backs the sweep up head-on.
     options.maxDistance = length + radius;
     for (const engine::RaycastHit& hit : physics.raycastAll(at, direction, options))
         if (!passes(hit)) return take(hit, hit.distance - radius);
@@ -64,6 +62,30 @@ void Grenade::Throw(const engine::Vec3& from, const engine::Vec3& launch, engine
     engine::Vec3 normal;
     if (sweep(from, hand - from, distance, normal))
         transform().setPosition(from + engine::math::normalizeSafe(hand - from) * distance + normal * kSkin);
+}
+
+bool Grenade::settle(engine::Vec3& at) {
+    // A sphere that grazes a surface is not reported by a sweep (it counts
+    // as starting inside it), so a grenade skidding along the floor would
+    // sink through it under gravity; a ray down from above its centre sees
+    // the floor however close it is.
+    engine::QueryOptions options;
+    options.maxDistance = 2 * radius;
+    options.hitTriggers = false;
+    const engine::SceneObject* body = thrower.get();
+    for (const engine::RaycastHit& hit :
+         engine::physics::raycastAll(world(), at + engine::math::kUp * radius, -engine::math::kUp, options)) {
+        const engine::SceneObject* o = hit.object();
+        if (!o || o == &object() || o->isDescendantOf(object()) || (body && (o == body || o->isDescendantOf(*body))))
+            continue;
+        const engine::Vec3 normal = engine::math::normalizeSafe(hit.normal);
+        const float height = hit.distance - radius;  // of the centre over the surface
+        if (normal.y < kFloor || height >= radius) return false;
+        at.y += radius + kSkin - height;
+        bounce(normal);
+        return true;
+    }
+    return false;
 }
 
 void Grenade::bounce(const engine::Vec3& normal) {
@@ -119,6 +141,10 @@ void Grenade::fixedUpdate() {
             velocity = engine::Vec3(0);
             break;
         }
+    }
+    if (!resting && settle(at) && glm::length(velocity) < restSpeed) {
+        resting = true;
+        velocity = engine::Vec3(0);
     }
     tumble(at - start);
     transform().setPosition(at);

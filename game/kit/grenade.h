@@ -62,6 +62,9 @@ private:
     // The nearest solid collider the sphere meets moving from `at` by
     // `move`, past the thrower's body and the grenade's own object.
     bool sweep(const engine::Vec3& at, const engine::Vec3& move, float& outDistance, engine::Vec3& outNormal);
+    // Lifts `at` out of a floor the sphere has sunk into and turns the
+    // velocity as a bounce would; false when it is clear of any floor.
+    bool settle(engine::Vec3& at);
     void bounce(const engine::Vec3& normal);
     void tumble(const engine::Vec3& moved);
     double m_fuseAt = 0;
