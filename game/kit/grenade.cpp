@@ -57,6 +57,8 @@ void Grenade::Throw(const engine::Vec3& from, const engine::Vec3& launch, engine
     velocity = launch;
     object().setParent(nullptr, true);
     m_fuseAt = world().time().timePrecise() + fuseTime;
+    if (auto* source = object().getComponent<engine::AudioSource>(); source && !throwSound.empty())
+        source->PlayOneShot(throwSound);
     const engine::Vec3 hand = transform().position();
     float distance = 0;
     engine::Vec3 normal;
@@ -179,6 +181,7 @@ void Grenade::reflect(engine::TypeBuilder<Grenade>& t) {
         .field("restSpeed", &Grenade::restSpeed)
         .field("lingerTime", &Grenade::lingerTime)
         .field("spin", &Grenade::spin)
+        .field("throwSound", &Grenade::throwSound)
         .field("thrown", &Grenade::thrown)
         .field("resting", &Grenade::resting)
         .field("exploded", &Grenade::exploded)

@@ -20,6 +20,7 @@
 //           has played out.
 #pragma once
 
+#include "engine/core/assets.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/scene/component.h"
@@ -34,7 +35,8 @@ public:
     float friction = 0.4f;     // speed along a surface lost per unit of the blow
     float restSpeed = 0.25f;   // metres a second
     float lingerTime = 3;
-    float spin = 1;  // how fast the body tumbles, 1 as if rolling
+    float spin = 1;                // how fast the body tumbles, 1 as if rolling
+    engine::AudioClip throwSound;  // as it leaves the hand
 
     // State.
     bool thrown = false;
@@ -48,7 +50,8 @@ public:
     // through `body`'s colliders (may be null). `from` is where the hand
     // swung from (the thrower's eye): a wall between it and the grenade
     // stops the grenade on the near side, so it never starts behind a
-    // wall the thrower stands against. A second call does nothing.
+    // wall the thrower stands against. Plays throwSound. A second call
+    // does nothing.
     void Throw(const engine::Vec3& from, const engine::Vec3& launch, engine::SceneObject* body);
     // Sets it off now (the fuse's end, or a script).
     void Detonate();
