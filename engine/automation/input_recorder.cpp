@@ -86,6 +86,8 @@ void InputRecorder::writeStart(double dt, uint64_t seed) {
     m_startPrefs = m_world.prefs().all();
     for (const auto& [key, value] : m_startPrefs) command({"prefs", key, std::to_string(value)});
     command({"screen", std::to_string(m_width), std::to_string(m_height)});
+    // A replay starts on keys and mouse; a run that starts on touch says so.
+    if (m_replayed.touchInput()) command({"touch-input", "on"});
 }
 
 void InputRecorder::syncInput() {
@@ -101,6 +103,12 @@ void InputRecorder::writeInput() {
         m_width = screen.width();
         m_height = screen.height();
         command({"screen", std::to_string(m_width), std::to_string(m_height)});
+    }
+    // Touch input changes what the game shows (its on-screen controls) and
+    // which axes the front end leaves alone, so it replays as it came.
+    if (real.touchInput() != m_replayed.touchInput()) {
+        command({"touch-input", real.touchInput() ? "on" : "off"});
+        m_replayed.setTouchInput(real.touchInput());
     }
     for (const auto& [name, value] : real.axes())
         if (m_replayed.axis(name) != value) {

@@ -5,7 +5,8 @@
 // input is in (it writes what changed since the last frame), afterStep once
 // the world has stepped. Pointer events go through pointer() as they reach
 // the UI, so their order among the input's changes is kept. Frames in which
-// nothing changed become one `frames N`.
+// nothing changed become one `frames N`. Whether the input is touch is
+// written as the kit's `touch-input` command whenever it changes.
 //
 // It diffs the input against a copy that replays the lines it has written,
 // so a press and release within one frame comes out as both (the replay

@@ -11,7 +11,9 @@ namespace game {
 void AmmoReadout::update() {
     WeaponHolder* h = holder.get();
     engine::Text* label = BulletText.get();
-    if (!h || !label) return;
+    if (!h) return;
+    if (engine::Text* grenades = GrenadeText.get()) grenades->text = "x" + std::to_string(h->grenades);
+    if (!label) return;
     if (const Weapon* w = h->current())
         label->text = std::to_string(w->bulletsLeft) + "/" + std::to_string(w->spareBullets);
 }
@@ -20,7 +22,8 @@ void AmmoReadout::reflect(engine::TypeBuilder<AmmoReadout>& t) {
     t.name("AmmoReadout")
         .base<engine::Component>()
         .field("holder", &AmmoReadout::holder)
-        .field("BulletText", &AmmoReadout::BulletText);
+        .field("BulletText", &AmmoReadout::BulletText)
+        .field("GrenadeText", &AmmoReadout::GrenadeText);
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 // AmmoReadout: the HUD's ammunition label, "loaded/spare" of the selected
 // weapon, every frame. Without a selected weapon the label keeps its text.
+// Beside it GrenadeText (when set) shows the grenades carried, "x" and the
+// count, also while the hand is busy.
 #pragma once
 
 #include "engine/core/object.h"
@@ -17,6 +19,7 @@ class AmmoReadout : public engine::Component {
 public:
     engine::Ref<WeaponHolder> holder;
     engine::Ref<engine::Text> BulletText;
+    engine::Ref<engine::Text> GrenadeText;
 
     void update() override;
 

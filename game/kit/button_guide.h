@@ -14,7 +14,8 @@ namespace game {
 
 class HelpScript;
 
-enum class ButtonType { walk, Look, Fire, reload, Zome, Run, Jump, Crouch, Dog, Function };
+// Grenade comes after the tutorial's steps: the tutorial never waits for it.
+enum class ButtonType { walk, Look, Fire, reload, Zome, Run, Jump, Crouch, Dog, Function, Grenade };
 
 class ButtonGuide : public engine::Component {
 public:
@@ -37,7 +38,7 @@ public:
 template <>
 struct engine::EnumNames<game::ButtonType> {
     static std::vector<std::pair<std::string, int>> names() {
-        return {{"walk", 0}, {"Look", 1}, {"Fire", 2},   {"reload", 3}, {"Zome", 4},
-                {"Run", 5},  {"Jump", 6}, {"Crouch", 7}, {"Dog", 8},    {"Function", 9}};
+        return {{"walk", 0}, {"Look", 1},   {"Fire", 2}, {"reload", 3},   {"Zome", 4},    {"Run", 5},
+                {"Jump", 6}, {"Crouch", 7}, {"Dog", 8},  {"Function", 9}, {"Grenade", 10}};
     }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/components/audio_source.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
 #include "game/kit/first_person_player.h"
@@ -30,20 +31,42 @@ void ExplosiveObject::Explode() {
     if (auto* source = object().getComponent<engine::AudioSource>(); source && !explosionSound.empty())
         source->PlayOneShot(explosionSound);
     const engine::Vec3 centre = transform().position();
-    auto share = [&](const engine::Vec3& at) {
-        const float d = glm::length(at - centre);
-        return d >= explosionRadius ? 0.0f : explosionDamage * (1 - d / explosionRadius);
+    // Scenery in the line from the centre to `at` takes the blast; bodies
+    // (characters, charges) and the two ends' own colliders do not.
+    auto shielded = [&](const engine::SceneObject& target, const engine::Vec3& at) {
+        const engine::Vec3 line = at - centre;
+        const float length = glm::length(line);
+        if (length < 1e-3f) return false;
+        engine::QueryOptions options;
+        options.maxDistance = length;
+        options.hitTriggers = false;
+        for (const engine::RaycastHit& hit : engine::physics::raycastAll(world(), centre, line / length, options)) {
+            const engine::SceneObject* o = hit.object();
+            if (!o || o == &object() || o->isDescendantOf(object()) || o == &target || o->isDescendantOf(target))
+                continue;
+            if (o->getComponentInParent<NpcDamage>() || o->getComponentInParent<FirstPersonPlayer>() ||
+                o->getComponentInParent<ExplosiveObject>())
+                continue;
+            return true;
+        }
+        return false;
     };
+    auto share = [&](const engine::Component& target, const engine::Vec3& at) {
+        const float d = glm::length(at - centre);
+        if (d >= explosionRadius || shielded(target.object(), at)) return 0.0f;
+        return explosionDamage * (1 - d / explosionRadius);
+    };
+    const engine::Vec3 chest(0, 1, 0);
     for (NpcDamage* npc : world().findObjectsOfType<NpcDamage>())
-        if (float amount = share(npc->transform().position() + engine::Vec3(0, 1, 0)); amount > 0)
+        if (float amount = share(*npc, npc->transform().position() + chest); amount > 0)
             npc->ApplyDamageAt(amount, centre, centre);
     for (FirstPersonPlayer* player : world().findObjectsOfType<FirstPersonPlayer>())
-        if (float amount = share(player->transform().position() + engine::Vec3(0, 1, 0)); amount > 0)
+        if (float amount = share(*player, player->transform().position() + chest); amount > 0)
             player->ApplyDamageFrom(amount, centre);
     // A chain: neighbours go off after this one has finished its own work.
     for (ExplosiveObject* other : world().findObjectsOfType<ExplosiveObject>())
         if (other != this && !other->exploded)
-            if (float amount = share(other->transform().position()); amount > 0) other->ApplyDamage(amount);
+            if (float amount = share(*other, other->transform().position()); amount > 0) other->ApplyDamage(amount);
     ShotNoise::emit(world(), centre, explosionRadius * 6, nullptr);
 }
 

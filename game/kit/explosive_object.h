@@ -2,7 +2,9 @@
 // (shots, another explosion, a planted charge). Exploding shows its
 // explosion object, plays its sound, is heard like a shot, and damages every
 // character and explosive within explosionRadius, the most at the centre
-// and nothing at the edge. It explodes once.
+// and nothing at the edge. A solid wall or floor between the centre and a
+// character's chest shields it; other characters and charges do not. It
+// explodes once.
 #pragma once
 
 #include "engine/core/assets.h"

@@ -5,6 +5,7 @@
 #include "game/kit/civilian_flee.h"
 #include "game/kit/damage_indicator.h"
 #include "game/kit/explosive_object.h"
+#include "game/kit/grenade.h"
 #include "game/kit/guard_combat.h"
 #include "game/kit/shot_target.h"
 #include "game/kit/touch_controls.h"
@@ -17,6 +18,7 @@ void registerKitTypes(engine::TypeRegistry& registry) {
     registry.add<ImpactEffect>();
     registry.add<ShotTarget>();
     registry.add<ExplosiveObject>();
+    registry.add<Grenade>();
     registry.add<GuardCombat>();
     registry.add<CivilianFlee>();
     registry.add<DamageIndicator>();

@@ -5,7 +5,8 @@
 //   TouchButton    holds the input button `button` while pressed (an
 //                  EventTrigger binds Press(true) on down, Press(false) on
 //                  up): fire "Fire1", crouch "Crouch", jump "Jump", reload
-//                  "Reload", zoom "Aim", sprint "Sprint", action "Use"
+//                  "Reload", zoom "Aim", sprint "Sprint", action "Use",
+//                  grenade "Grenade"
 //   TouchJoystick  a drag from the stick's centre sets "Horizontal" and
 //                  "Vertical" (full at `radius` pixels); let go, both 0
 //   TouchLookPad   a drag turns the view: its motion of the frame becomes

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "engine/components/camera.h"
 #include "engine/core/log.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
+#include "game/kit/grenade.h"
 #include "game/kit/kit_log.h"
 #include "game/kit/weapon.h"
 #include "game/state/static_variables.h"
@@ -17,6 +19,10 @@ namespace {
 // Shop entry i is slot i + kShopOffset of the order.
 constexpr int kShopOffset = 3;
 const char* const kSlotButtons[] = {"Weapon1", "Weapon2", "Weapon3", "Weapon4"};
+// The off hand's swing, below the holder: from low at the left of the view
+// up over the shoulder, where the grenade leaves it.
+constexpr engine::Vec3 kHandLow{-0.3f, -0.4f, 0.6f};
+constexpr engine::Vec3 kHandHigh{-0.24f, -0.08f, 0.55f};
 }  // namespace
 
 bool WeaponHolder::validSlot(int slot) const {
@@ -54,19 +60,88 @@ void WeaponHolder::show(int slot) {
         if (Weapon* w = weaponOrder[i].get()) w->object().setActive(int(i) == slot);
 }
 
+bool WeaponHolder::canThrow() const {
+    return grenades > 0 && !switching && StaticVariables::CanControl && !StaticVariables::Paused &&
+           !StaticVariables::Function && isActiveAndEnabled();
+}
+
+engine::SceneObject* WeaponHolder::throwerBody() const {
+    if (engine::SceneObject* body = thrower.get()) return body;
+    for (const auto& w : weaponOrder)
+        if (w && w->shooter) return w->shooter.get();
+    return nullptr;
+}
+
+engine::SceneObject* WeaponHolder::takeGrenade() {
+    engine::TemplateResult made = world().instantiateTemplate(grenadeTemplate, &object());
+    if (!made) {
+        logOnce(log(), object().path() + ": no grenade to throw: " + made.error);
+        return nullptr;
+    }
+    if (!made.object->getComponent<Grenade>()) {
+        logOnce(log(), object().path() + ": the template " + grenadeTemplate + " has no Grenade");
+        world().destroy(*made.object);
+        return nullptr;
+    }
+    --grenades;
+    made.object->transform().setLocalPosition(kHandLow);
+    made.object->transform().setLocalRotation(engine::Quat(1, 0, 0, 0));
+    heldGrenade = made.object;
+    return made.object;
+}
+
 engine::Routine WeaponHolder::WeaponSelection(int slot, bool offHandThrow, bool endOffHandThrow) {
-    if (!validSlot(slot) && !(offHandThrow && endOffHandThrow)) {
+    if (offHandThrow) {
+        if (!canThrow()) co_return;
+    } else if (!validSlot(slot)) {
         SelectWeapon(slot);  // logs
         co_return;
     }
     switching = true;
     const int back = currentSlot;
     show(-1);
-    co_await engine::Wait{offHandThrow ? throwTime : switchTime / 2};
-    currentSlot = offHandThrow && endOffHandThrow ? back : slot;
+    co_await engine::Wait{switchTime / 2};
+    if (offHandThrow && takeGrenade()) {
+        const float windUp = throwTime / 2;
+        for (float t = 0; t < windUp; t += world().time().deltaTime()) {
+            if (engine::SceneObject* held = heldGrenade.get())
+                held->transform().setLocalPosition(engine::math::lerp(kHandLow, kHandHigh, t / windUp));
+            co_await engine::NextFrame{};
+        }
+        if (engine::SceneObject* held = heldGrenade.get()) {
+            held->transform().setLocalPosition(kHandHigh);
+            // The view's centre is where the player aims; the holder turns
+            // with the view when no camera is found above it.
+            const engine::Camera* view = object().getComponentInParent<engine::Camera>();
+            const engine::Transform& eye = view ? view->transform() : transform();
+            const engine::Vec3 launch = eye.forward() * throwSpeed + engine::math::kUp * throwLift;
+            held->getComponent<Grenade>()->Throw(eye.position(), launch, throwerBody());
+            ++grenadesThrown;
+        }
+        heldGrenade = nullptr;
+        co_await engine::Wait{throwTime / 2};
+    }
+    currentSlot = offHandThrow && (endOffHandThrow || !validSlot(slot)) ? back : slot;
     show(currentSlot);
     co_await engine::Wait{switchTime / 2};
     switching = false;
+}
+
+engine::Routine WeaponHolder::ThrowGrenade() { return WeaponSelection(currentSlot, true, true); }
+
+void WeaponHolder::onEnable() {
+    // Put away mid-switch (its routine ended with it), the holder comes
+    // back with the weapon it last held in hand rather than none.
+    if (validSlot(currentSlot)) show(currentSlot);
+}
+
+void WeaponHolder::onDisable() {
+    switching = false;
+    if (engine::SceneObject* held = heldGrenade.get()) {
+        ++grenades;  // never thrown: still carried
+        world().destroy(*held);
+    }
+    heldGrenade = nullptr;
 }
 
 Weapon* WeaponHolder::current() const {
@@ -86,6 +161,10 @@ int WeaponHolder::nextOwned(int from, int step) const {
 void WeaponHolder::update() {
     if (!StaticVariables::CanControl || StaticVariables::Paused || switching) return;
     const engine::Input& input = world().input();
+    if (input.buttonDown("Grenade")) {
+        if (canThrow()) startRoutine(ThrowGrenade(), "WeaponSelection");
+        return;
+    }
     int wanted = -1;
     for (int k = 0; k < 4; ++k)
         if (input.buttonDown(kSlotButtons[k])) wanted = k + 1;
@@ -101,9 +180,17 @@ void WeaponHolder::reflect(engine::TypeBuilder<WeaponHolder>& t) {
         .field("weaponOrder", &WeaponHolder::weaponOrder)
         .field("switchTime", &WeaponHolder::switchTime)
         .field("throwTime", &WeaponHolder::throwTime)
+        .field("grenades", &WeaponHolder::grenades)
+        .field("grenadeTemplate", &WeaponHolder::grenadeTemplate)
+        .field("throwSpeed", &WeaponHolder::throwSpeed)
+        .field("throwLift", &WeaponHolder::throwLift)
+        .field("thrower", &WeaponHolder::thrower)
         .field("currentSlot", &WeaponHolder::currentSlot)
         .field("switching", &WeaponHolder::switching)
-        .op("SelectWeapon", &WeaponHolder::SelectWeapon);
+        .field("grenadesThrown", &WeaponHolder::grenadesThrown)
+        .field("heldGrenade", &WeaponHolder::heldGrenade)
+        .op("SelectWeapon", &WeaponHolder::SelectWeapon)
+        .op("ThrowGrenade", &WeaponHolder::ThrowGrenade);
 }
 
 }  // namespace game

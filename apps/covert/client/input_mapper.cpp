@@ -34,6 +34,8 @@ const char* buttonOfKey(SDL_Scancode code) {
             return "Crouch";
         case SDL_SCANCODE_E:
             return "Use";
+        case SDL_SCANCODE_G:
+            return "Grenade";
         case SDL_SCANCODE_1:
             return "Weapon1";
         case SDL_SCANCODE_2:

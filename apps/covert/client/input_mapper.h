@@ -4,7 +4,8 @@
 //            and Down/Up (raw: no smoothing); buttons "Fire1" (left Ctrl),
 //            "Fire2" (left Alt), "Fire3" and "Sprint" (left Shift), "Jump"
 //            (Space), "Submit" (Return), "Cancel" (Escape), "Pause" (P),
-//            "Reload" (R), "Crouch" (C), "Use" (E), "Weapon1".."Weapon4"
+//            "Reload" (R), "Crouch" (C), "Use" (E), "Grenade" (G),
+//            "Weapon1".."Weapon4"
 //            (1 to 4); keys go by position, so WASD stays put on other
 //            layouts
 //   mouse    buttons 0 left, 1 right, 2 middle (also "Fire1".."Fire3");

@@ -11,6 +11,7 @@
 #include "engine/automation/input_recorder.h"
 #include "engine/scene/world.h"
 #include "engine/ui/rect_transform.h"
+#include "game/kit/weapon_holder.h"
 
 namespace client_test {
 namespace {
@@ -44,6 +45,17 @@ SDL_Event click(bool down, engine::Vec2 bottomLeft, int height) {
     return e;
 }
 
+// A finger at a bottom-left pixel position; SDL gives fingers as 0..1 of
+// the window from the top-left.
+SDL_Event finger(Uint32 type, SDL_FingerID id, engine::Vec2 bottomLeft, int width, int height) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = bottomLeft.x / float(width);
+    e.tfinger.y = (float(height - 1) - bottomLeft.y) / float(height);
+    return e;
+}
+
 SDL_Event motion(int x, int y, int dx, int dy) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
@@ -74,7 +86,8 @@ std::string seen(const engine::Input& in) {
         const auto& b = in.mouseButtonState(m);
         out += std::to_string(b.down) + std::to_string(b.pressedThisFrame) + std::to_string(b.releasedThisFrame);
     }
-    return out + " at " + std::to_string(in.mousePosition().x) + "," + std::to_string(in.mousePosition().y);
+    return out + " at " + std::to_string(in.mousePosition().x) + "," + std::to_string(in.mousePosition().y) +
+           (in.touchInput() ? " touch" : "");
 }
 
 TEST(RecordedPlay, ReplaysHeadlessToTheSameEnd) {
@@ -147,6 +160,86 @@ TEST(RecordedPlay, ReplaysHeadlessToTheSameEnd) {
     // Frame by frame the game saw the same input.
     EXPECT_EQ(replayFrames, liveFrames);
     EXPECT_EQ(replay->world().prefs().all(), live->world().prefs().all());
+}
+
+// Fingers on the on-screen controls (the stick and the grenade button), then
+// a key that hands the game back to the keyboard: the replay shows and hides
+// the same controls, so the same presses reach the same buttons.
+TEST(RecordedPlay, TouchRunReplaysWithTheSameOnScreenControls) {
+    const int w = 640, h = 360;
+    const std::filesystem::path dir = scratchDir(), script = dir / "touch.covert";
+    auto live = gameSession(dir / "live");
+    engine::World& world = live->world();
+    world.screen().setSize(w, h);
+    std::vector<std::string> liveFrames, replayFrames;
+    live->world().prefs().setInt("Levels", 1);
+    auto centreOf = [&](const char* path) {
+        engine::SceneObject* o = world.find("Canvas");
+        o = o ? o->findPath(path) : nullptr;
+        EXPECT_TRUE(o) << path;
+        return o ? o->getComponent<engine::RectTransform>()->screenRect().center() : engine::Vec2(0);
+    };
+    {
+        std::ofstream out(script, std::ios::binary);
+        engine::InputRecorder recorder(world, out);
+        recorder.writeStart(kStep, live->seed());
+        recorder.command({"static", "StaticVariables.levelId", "1"});
+        recorder.command({"load", "GamePlay"});
+        out.flush();
+        ASSERT_EQ(live->runScriptFile(script, kStep), 0) << "the start lines alone do not run";
+        InputMapper input(world);
+        input.setWindowSize(w, h, w, h);
+        input.setRecorder(&recorder);
+        for (int frame = 0; frame < 360; ++frame) {
+            std::vector<SDL_Event> events;
+            if (frame == 2) events = {finger(SDL_FINGERDOWN, 1, centreOf("ObjectiveScreen/PlayButton"), w, h)};
+            if (frame == 4) events = {finger(SDL_FINGERUP, 1, centreOf("ObjectiveScreen/PlayButton"), w, h)};
+            if (frame == 100 || frame == 104) {
+                const engine::Vec2 at = centreOf("TouchControls/Grenade");
+                events = {finger(frame == 100 ? SDL_FINGERDOWN : SDL_FINGERUP, 2, at, w, h)};
+            }
+            const engine::Vec2 stick = centreOf("TouchControls/Joystick");
+            if (frame == 110) events = {finger(SDL_FINGERDOWN, 3, stick, w, h)};
+            if (frame > 110 && frame < 150)
+                events = {finger(SDL_FINGERMOTION, 3, stick + engine::Vec2(0, float(frame - 110)), w, h)};
+            if (frame == 150) events = {finger(SDL_FINGERUP, 3, stick + engine::Vec2(0, 40), w, h)};
+            if (frame == 300) events = {key(true, SDL_SCANCODE_S)};
+            if (frame == 330) events = {key(false, SDL_SCANCODE_S)};
+            input.beginFrame();
+            for (const SDL_Event& e : events) input.handle(e);
+            input.endFrame();
+            recorder.beforeStep();
+            liveFrames.push_back(seen(world.input()));
+            world.step(kStep);
+            recorder.afterStep();
+        }
+        input.setRecorder(nullptr);
+        recorder.finish();
+    }
+    std::stringstream text;
+    text << std::ifstream(script).rdbuf();
+    EXPECT_NE(text.str().find("touch-input on"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("touch-input off"), std::string::npos) << text.str();
+    engine::SceneObject* holder = world.find("WeaponHolder");
+    ASSERT_TRUE(holder);
+    ASSERT_EQ(holder->getComponent<game::WeaponHolder>()->grenadesThrown, 1)
+        << "the grenade button threw nothing" << text.str();
+    engine::SceneObject* player = world.find("FPSPlayer");
+    ASSERT_TRUE(player);
+
+    auto replay = gameSession(dir / "replay");
+    engine::World& replayWorld = replay->world();
+    const auto step = [&](float dt) {
+        replayFrames.push_back(seen(replayWorld.input()));
+        replayWorld.step(dt);
+    };
+    EXPECT_EQ(replay->runScriptFile(script, kStep, step), 0) << text.str();
+    engine::SceneObject* replayed = replayWorld.find("FPSPlayer");
+    ASSERT_TRUE(replayed);
+    EXPECT_EQ(replayed->transform().position(), player->transform().position());
+    EXPECT_EQ(replayWorld.find("WeaponHolder")->getComponent<game::WeaponHolder>()->grenadesThrown, 1);
+    EXPECT_EQ(logTexts(*replay), logTexts(*live));
+    EXPECT_EQ(replayFrames, liveFrames);
 }
 
 }  // namespace

@@ -120,6 +120,17 @@ TEST_F(CombatTest, ExplosionHurtsByDistanceOnce) {
     };
     game::NpcDamage& near = npcAt(2);
     game::NpcDamage& far = npcAt(12);
+    // Well within reach but behind a wall: unhurt. A character in the way
+    // shields nobody.
+    game::NpcDamage& behindWall = npcAt(0);
+    behindWall.transform().setPosition({2, -1, -2});
+    SceneObject& wall = world->createObject("Wall");
+    wall.transform().setPosition({0, 0, -1});
+    wall.transform().setLocalScale({3, 3, 0.2f});
+    wall.addComponent<engine::BoxCollider>();
+    near.object().addComponent<engine::CapsuleCollider>().setCenter({0, 1, 0});
+    game::NpcDamage& behindNear = npcAt(4);
+    frames(1);
     SceneObject& other = world->createObject("Other");
     other.transform().setPosition({-5, 0, 0});
     auto& chained = other.addComponent<game::ExplosiveObject>();
@@ -133,6 +144,8 @@ TEST_F(CombatTest, ExplosionHurtsByDistanceOnce) {
     EXPECT_TRUE(blast.activeSelf());
     EXPECT_FLOAT_EQ(near.hitPoints, 20);
     EXPECT_FLOAT_EQ(far.hitPoints, 100);
+    EXPECT_FLOAT_EQ(behindWall.hitPoints, 100) << "the wall took the blast";
+    EXPECT_NEAR(behindNear.hitPoints, 40, 1e-4f);
     EXPECT_TRUE(chained.exploded) << "half the blast at 5 of 10 is more than its 40";
     explosive.ApplyDamage(100);
     EXPECT_FLOAT_EQ(near.hitPoints, 20) << "it explodes once";

@@ -16,7 +16,9 @@ using SV = game::StaticVariables;
 
 class WeaponTest : public covert_test::GameFixture {
 protected:
-    WeaponTest() { makeWorld(); }
+    // The game's assets: the holder throws the "Grenade" template.
+    WeaponTest() : assets(engine::Assets::defaultRoot()) { makeWorld(&assets); }
+    engine::Assets assets;
 };
 
 // Working on a device blocks both the trigger and the reload.
@@ -75,6 +77,33 @@ TEST_F(WeaponTest, HolderStartsWithTheSharedWeaponSlot) {
         world->destroy(holderObject);
         frames(1);
     }
+}
+
+// Put away mid-throw (the mission ends, the view changes), the holder's
+// routine ends with it: the grenade still in hand stays carried, and the
+// holder comes back with its weapon up rather than none.
+TEST_F(WeaponTest, HolderPutAwayMidThrowKeepsItsGrenadeAndComesBackArmed) {
+    SV::CanControl = true;
+    game::WeaponStats::WeaponId = 0;
+    SceneObject& holderObject = world->createObject("Holder");
+    auto& holder = holderObject.addComponent<game::WeaponHolder>();
+    for (int i = 0; i < 2; ++i)
+        holder.weaponOrder.emplace_back(&world->createObject("W", &holderObject).addComponent<game::Weapon>());
+    frames(1);
+    holder.startRoutine(holder.ThrowGrenade(), "WeaponSelection");
+    frames(15);
+    ASSERT_TRUE(holder.heldGrenade) << "no grenade in hand";
+    EXPECT_EQ(holder.grenades, 1);
+    EXPECT_EQ(holder.current(), nullptr) << "the weapon is down while the hand throws";
+    holderObject.setActive(false);
+    frames(1);
+    EXPECT_EQ(holder.grenades, 2);
+    EXPECT_FALSE(holder.heldGrenade);
+    holderObject.setActive(true);
+    frames(1);
+    EXPECT_EQ(holder.current(), holder.weaponOrder[0].get());
+    EXPECT_TRUE(holder.weaponOrder[0]->object().activeSelf());
+    EXPECT_EQ(holder.grenadesThrown, 0);
 }
 
 }  // namespace
