@@ -1,5 +1,6 @@
 #include "game/kit/player_movement.h"
 
+#include "engine/components/animator.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_object.h"
@@ -70,6 +71,20 @@ void PlayerMovement::update() {
     engine::Vec3 moved = controller->velocity();
     moved.y = 0;
     StaticVariables::walking = glm::length(moved) > kWalkingSpeed && controller->isGrounded();
+    poseBody();
+}
+
+// The body seen in the third-person view walks as the player does. Only the
+// states the body's animator has are asked for, so a body with an idle pose
+// alone keeps it.
+void PlayerMovement::poseBody() {
+    engine::Animator* body = object().getComponentInChildren<engine::Animator>();
+    if (!body) return;
+    const char* state = !StaticVariables::walking ? "HumanoidIdle"
+                        : sprinting               ? "HumanoidRun"
+                        : crouching               ? "SneakWalk"
+                                                  : "HumanoidWalk";
+    if (body->hasState(state)) body->Play(state);
 }
 
 void PlayerMovement::reflect(engine::TypeBuilder<PlayerMovement>& t) {

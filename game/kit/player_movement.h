@@ -37,6 +37,8 @@ public:
     static void reflect(engine::TypeBuilder<PlayerMovement>& t);
 
 private:
+    void poseBody();
+
     float m_standHeight = 0;
     float m_standEye = 0;
 };

@@ -268,8 +268,14 @@ def player_rig():
         {"type": "FirstPersonPlayer", "fields": {"hitPoints": 100, "maximumHitPoints": 100, "reachDistance": 2.5,
                                                  "viewCamera": "/FPSPlayerMain/MainCamera",
                                                  "cameraControl": "/FPSPlayerMain/MainCamera"}}],
-        "children": [box("Model", [0.25, 0.32, 0.2, 1], (0, 0.9, 0), (0.8, 0.9, 0.8), solid=False,
-                         shape="Capsule")]}
+        # The body the third-person view shows, posed by the player's movement.
+        "children": [{"name": "Model", "components": [
+            {"type": "Animator", "fields": {"defaultState": "HumanoidIdle", "states": [
+                {"name": "HumanoidIdle", "length": 3.0, "loop": True},
+                {"name": "HumanoidWalk", "length": 1.1, "loop": True},
+                {"name": "HumanoidRun", "length": 0.7, "loop": True},
+                {"name": "SneakWalk", "length": 1.5, "loop": True}]}},
+            {"type": "SkinnedMeshRenderer", "fields": {"shape": "Capsule", "model": "models/player.glb"}}]}]}
     cam = {"name": "MainCamera", "tag": "MainCamera", "position": [0, 1.7, 0], "components": [
         {"type": "Camera", "fields": {"farClipPlane": 500, "nearClipPlane": 0.1}}, {"type": "AudioListener"},
         {"type": "CameraControl", "fields": {"target": "/FPSPlayerMain/FPSPlayer", "look": "/FPSPlayerMain/FPSPlayer",
@@ -335,7 +341,8 @@ def hud(tutorial):
     panels = [
         obj("BulletPanel", [rect((1, 1), (-40, -110), (240, 60), pivot=(1, 1)), image([0, 0, 0, 0.4])],
             [obj("Ammo", [stretch(6), text("", 28, "MiddleRight", INK, True), {"type": "AmmoReadout", "fields": {
-                "holder": "/FPSPlayerMain/MainCamera/WeaponHolder", "BulletText": "./"}}])]),
+                "holder": "/FPSPlayerMain/MainCamera/WeaponHolder", "BulletText": "./", "GrenadeText": "../Grenades"}}]),
+             obj("Grenades", [rect((0, 0.5), (40, 0), (70, 40)), text("", 24, color=[0.75, 0.85, 0.55, 1], bold=True)])]),
         obj("HealthPanel", [rect((0, 1), (40, -40), (300, 60), pivot=(0, 1)), image([0, 0, 0, 0.4])],
             [obj("Health", [stretch(6), text("", 28, "MiddleLeft", [0.5, 1, 0.5, 1], True),
                             {"type": "HealthReadout", "fields": {"player": "/FPSPlayerMain/FPSPlayer",

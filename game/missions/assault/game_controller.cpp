@@ -452,13 +452,17 @@ void GameController::CommonControlsOFF() {
     for (const Ref<SceneObject>* r : {&PauseButton, &FPSPauseButton, &TimePanel, &CashPanel}) show(*r, false);
 }
 
+// The kit's player answers its input only while the controls are on, as in
+// the stealth missions, whose controller keeps the same flag.
 void GameController::FPSControlsOn() {
+    SV::CanControl = true;
     for (const Ref<SceneObject>* r : {&FPSFire, &FPSCrouch, &FPSAction, &FPSSprint, &FPSJoyStick, &FPSJump, &FPSReload,
                                       &FPSZoom, &BulletPanel, &HealthPanel, &TargetPanel})
         show(*r, true);
 }
 
 void GameController::FPSControlsOff() {
+    SV::CanControl = false;
     for (const Ref<SceneObject>* r : {&FPSFire, &FPSCrouch, &FPSAction, &FPSSprint, &FPSJoyStick, &FPSJump, &FPSReload,
                                       &FPSZoom, &BulletPanel, &HealthPanel, &TargetPanel, &BreathPanel})
         show(*r, false);
