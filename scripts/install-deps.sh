@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package Covert needs to build, test and play.
 # Safe to run again: packages already present are skipped, and apt is not
-# touched at all when nothing is missing.
+# touched at all when nothing is missing. python3 runs the scene generators
+# of tools/, whose tests check that the committed scenes are what they write.
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,7 @@ packages=(
   libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0
   xvfb xauth
   clang-14 libclang-rt-14-dev clang-format-14 zlib1g-dev
+  python3
 )
 
 missing=()

@@ -66,24 +66,27 @@ bool headFirstPerson(SceneObject& body, const Vec3& at) {
 float flatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 bool parseNumber(const std::string& token, float low, float high, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(token, &used);
-        return used == token.size() && out >= low && out <= high;
-    } catch (const std::exception&) {
-        return false;
-    }
+    double value = 0;
+    if (!engine::parseScriptNumber(token, value) || value < low || value > high) return false;
+    out = float(value);
+    return true;
+}
+
+// REF and TARGET, the first two arguments of the player's commands.
+CommandResult resolvePair(engine::ScriptRunner& r, const std::vector<std::string>& a, SceneObject*& o,
+                          SceneObject*& target) {
+    std::string error;
+    o = r.resolveObject(a[0], error);
+    target = o ? r.resolveObject(a[1], error) : nullptr;
+    return target ? CommandResult::ok() : CommandResult::error(error);
 }
 
 // walk-to: what a player does to cross a room, turning towards a point and
 // holding forward, one frame at a time, so walls, doors and guards are met
 // exactly as in play.
 CommandResult walkTo(engine::ScriptRunner& r, const std::vector<std::string>& a) {
-    std::string error;
-    SceneObject* o = r.resolveObject(a[0], error);
-    if (!o) return CommandResult::error(error);
-    SceneObject* target = r.resolveObject(a[1], error);
-    if (!target) return CommandResult::error(error);
+    SceneObject *o = nullptr, *target = nullptr;
+    if (CommandResult found = resolvePair(r, a, o, target); found.status != engine::CommandStatus::Ok) return found;
     float within = 0.5f, seconds = 60;
     if (a.size() > 2 && !parseNumber(a[2], 0.05f, 100, within))
         return CommandResult::error("walk-to: the distance is a number from 0.05 to 100, not " + a[2]);
@@ -123,11 +126,8 @@ bool isDown(SceneObject& target) {
 // fire-at: aim and pull the trigger, shot after shot at the weapon's own
 // pace (a press a frame held, a frame released), until the target is down.
 CommandResult fireAt(engine::ScriptRunner& r, const std::vector<std::string>& a) {
-    std::string error;
-    SceneObject* o = r.resolveObject(a[0], error);
-    if (!o) return CommandResult::error(error);
-    SceneObject* target = r.resolveObject(a[1], error);
-    if (!target) return CommandResult::error(error);
+    SceneObject *o = nullptr, *target = nullptr;
+    if (CommandResult found = resolvePair(r, a, o, target); found.status != engine::CommandStatus::Ok) return found;
     float seconds = 10;
     if (a.size() > 2 && !parseNumber(a[2], 0.01f, 3600, seconds))
         return CommandResult::error("fire-at: the time is a number of seconds from 0.01 to 3600, not " + a[2]);
@@ -153,11 +153,9 @@ CommandResult fireAt(engine::ScriptRunner& r, const std::vector<std::string>& a)
 
 void registerKitCommands(engine::ScriptCommands& commands) {
     commands.add({"aim", "aim REF TARGET", 2, 2, [](engine::ScriptRunner& r, const std::vector<std::string>& a) {
-                      std::string error;
-                      SceneObject* o = r.resolveObject(a[0], error);
-                      if (!o) return CommandResult::error(error);
-                      SceneObject* target = r.resolveObject(a[1], error);
-                      if (!target) return CommandResult::error(error);
+                      SceneObject *o = nullptr, *target = nullptr;
+                      if (CommandResult found = resolvePair(r, a, o, target); found.status != engine::CommandStatus::Ok)
+                          return found;
                       engine::PhysicsWorld& physics = engine::PhysicsWorld::of(r.world());
                       physics.syncTransforms();
                       Vec3 at = colliderCentre(*target);

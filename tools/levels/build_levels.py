@@ -162,8 +162,8 @@ class Level:
         theme = self.src.get("theme", {})
         if isinstance(spec, dict):
             return dict(spec)
-        if spec in ("wall", "cover", "floor", "ceiling"):
-            default = {"wall": "brick", "cover": "concrete", "floor": "concrete", "ceiling": "concrete"}[spec]
+        if spec in ("wall", "cover", "floor", "roof"):
+            default = {"wall": "brick", "cover": "concrete", "floor": "concrete", "roof": "concrete"}[spec]
             spec = theme.get(spec, default)
             if isinstance(spec, dict):
                 return dict(spec)
@@ -231,10 +231,16 @@ class Level:
                                  self.material(spec.get("material", "cover")),
                                  f"plan row {r + 1} column {c + 1} '{ch}'",
                                  shape=spec.get("shape", "Cube"), solid=spec.get("solid", True)))
+        h = self.height("wall")
         if theme.get("ceiling"):
-            h = self.height("wall")
-            kids.append(self.box("Ceiling", [0, h + 0.1, 0], [width, 0.2, depth], self.material("ceiling"),
+            kids.append(self.box("Ceiling", [0, h + 0.1, 0], [width, 0.2, depth], self.material("roof"),
                                  "theme.ceiling", solid=False))
+        for i, (c0, r0, c1, r1) in enumerate(self.roof_rects()):
+            x0, z0 = self.cell_xz(r0, c0)
+            x1, z1 = self.cell_xz(r1, c1)
+            kids.append(self.box(f"Roof{i + 1}", [(x0 + x1) / 2, h + 0.1, (z0 + z1) / 2],
+                                 [(c1 - c0 + 1) * self.cell, 0.2, (r1 - r0 + 1) * self.cell],
+                                 self.material("roof"), f"roofs[{i}]", solid=False))
         sun = theme.get("sun", {})
         kids.append({"name": "Sun", "rotation": sun.get("rotation", [50, -30, 0]),
                      "components": [{"type": "Light", "fields": {
@@ -246,12 +252,40 @@ class Level:
         return {"name": f"Level{self.n}", "active": False, "position": rounded([ox, 0, oz]),
                 "source": self.file, "children": kids}
 
+    def roof_rects(self):
+        """Roofs over parts of the plan: [first column, first row, last
+        column, last row], counted from 1 as the plan's messages count."""
+        out = []
+        for i, rect in enumerate(self.src.get("roofs", [])):
+            if (not isinstance(rect, list) or len(rect) != 4 or not all(isinstance(v, int) for v in rect)
+                    or not (1 <= rect[0] <= rect[2] <= self.w and 1 <= rect[1] <= rect[3] <= self.h)):
+                self.fail(f"roofs[{i}]", f"a roof is [first column, first row, last column, last row] "
+                                         f"within the plan's {self.w} columns and {self.h} rows")
+            out.append((rect[0] - 1, rect[1] - 1, rect[2] - 1, rect[3] - 1))
+        return out
+
+    def roofed(self, x, z):
+        if self.src.get("theme", {}).get("ceiling"):
+            return True
+        for c0, r0, c1, r1 in self.roof_rects():
+            x0, z0 = self.cell_xz(r0, c0)
+            x1, z1 = self.cell_xz(r1, c1)
+            half = self.cell / 2
+            if x0 - half <= x <= x1 + half and z1 - half <= z <= z0 + half:
+                return True
+        return False
+
     def box(self, name, pos, size, material, where, shape="Cube", solid=True):
         fields = {"shape": shape}
         fields.update(material)
         comps = [{"type": "MeshRenderer", "fields": fields}]
+        collider = {"type": "BoxCollider"}
+        if shape == "Cylinder":
+            # The cylinder mesh is two units tall.
+            size = [size[0], size[1] / 2, size[2]]
+            collider["fields"] = {"size": [1, 2, 1]}
         if solid:
-            comps.append({"type": "BoxCollider"})
+            comps.append(collider)
         return {"name": name, "position": rounded(pos), "scale": rounded(size), "source": f"{self.file}: {where}",
                 "components": comps}
 
@@ -435,6 +469,15 @@ class Level:
                     {"name": "Fixture", "scale": [0.5, 0.06, 0.5], "components": [
                         {"type": "MeshRenderer", "fields": {"shape": "Cylinder", "color": [1, 0.95, 0.8, 1],
                                                             "emissive": True}}]})
+                x, z = self.where(entry, where)
+                if not self.roofed(x, z):
+                    # Out in the open a lamp stands on a post.
+                    top = o["position"][1]
+                    o["children"].append({"name": "Post", "position": [0, -top / 2, 0], "scale": [0.12, top / 2, 0.12],
+                                          "components": [{"type": "MeshRenderer", "fields": dict(
+                                              self.material("metal"), shape="Cylinder",
+                                              color=[0.3, 0.32, 0.35, 1])},
+                                              {"type": "BoxCollider", "fields": {"size": [1, 2, 1]}}]})
             group = group or "Lights"
         elif kind == "empty":
             group = group or "Points"
