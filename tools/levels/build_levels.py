@@ -16,6 +16,7 @@ so a problem the scene loader finds points back to the level source.
 """
 import copy
 import json
+import math
 import os
 import re
 import sys
@@ -303,8 +304,8 @@ class Level:
 
     def deck_at(self, x, z):
         """The floor's height under a point of the level."""
-        c = int((x / self.cell) + self.w / 2)
-        r = int(self.h / 2 - z / self.cell)
+        c = math.floor(x / self.cell + self.w / 2)
+        r = math.floor(self.h / 2 - z / self.cell)
         return self.deck_cell(r, c)
 
     def roofed(self, x, z):
@@ -533,8 +534,8 @@ class Level:
             self.fail("player", "the player's start: {\"at\": \"@\", \"yaw\": degrees}")
         px, pz = self.where(player, "player")
         kids = [
-            {"name": "PlayerStart", "position": rounded([px, self.lift(0.05, px, pz), pz]), "rotation": [0, player.get("yaw", 0), 0],
-             "source": f"{self.file}: player"},
+            {"name": "PlayerStart", "position": rounded([px, self.lift(0.05, px, pz), pz]),
+             "rotation": [0, player.get("yaw", 0), 0], "source": f"{self.file}: player"},
             self.starting_animation(),
             self.level_objects(),
         ]
@@ -557,7 +558,8 @@ class Level:
         kids = []
         if marker:
             x, z = self.point(marker.get("at"), "marker")
-            kids.append({"name": "Marker", "position": rounded([ox + x, self.lift(marker.get("y", 3), x, z), oz + z]),
+            y = self.lift(marker.get("y", 3), x, z)
+            kids.append({"name": "Marker", "position": rounded([ox + x, y, oz + z]),
                          "scale": [0.35, 0.05, 0.35], "source": f"{self.file}: marker",
                          "components": [{"type": "MeshRenderer", "fields": {
                              "shape": "Cylinder", "color": [1, 0.85, 0.1, 0.7], "emissive": True}},
