@@ -16,6 +16,7 @@ so a problem the scene loader finds points back to the level source.
 """
 import copy
 import json
+import math
 import os
 import re
 import sys
@@ -191,12 +192,15 @@ class Level:
                     used[r][c] = True
                     out.append((ch, r, c, 1, 1))
                     continue
+                # A run stops where a deck starts or ends: each part stands on its own floor.
+                floor = self.deck_cell(r, c)
                 c2 = c
-                while c2 + 1 < self.w and self.rows[r][c2 + 1] == ch and not used[r][c2 + 1]:
+                while (c2 + 1 < self.w and self.rows[r][c2 + 1] == ch and not used[r][c2 + 1]
+                       and self.deck_cell(r, c2 + 1) == floor):
                     c2 += 1
                 r2 = r
                 while r2 + 1 < self.h and all(self.rows[r2 + 1][k] == ch and not used[r2 + 1][k]
-                                              for k in range(c, c2 + 1)):
+                                              and self.deck_cell(r2 + 1, k) == floor for k in range(c, c2 + 1)):
                     r2 += 1
                 for rr in range(r, r2 + 1):
                     for k in range(c, c2 + 1):
@@ -209,6 +213,12 @@ class Level:
         kids = []
         width, depth = self.w * self.cell, self.h * self.cell
         kids.append(self.box("Floor", [0, -0.5, 0], [width, 1, depth], self.material("floor"), "plan"))
+        for i, ((c0, r0, c1, r1), top) in enumerate(self.deck_rects()):
+            x0, z0 = self.cell_xz(r0, c0)
+            x1, z1 = self.cell_xz(r1, c1)
+            kids.append(self.box(f"Deck{i + 1}", [(x0 + x1) / 2, top / 2, (z0 + z1) / 2],
+                                 [(c1 - c0 + 1) * self.cell, top, (r1 - r0 + 1) * self.cell],
+                                 self.material("floor"), f"decks[{i}]"))
         counts = {}
         for ch, r, c, nr, nc in self.solid_rects():
             spec = self.solids[ch]
@@ -227,7 +237,8 @@ class Level:
                     sz = thin * self.cell
                 else:
                     sx = thin * self.cell
-            kids.append(self.box(f"{name}{counts[name]}", [(x0 + x1) / 2, h / 2, (z0 + z1) / 2], [sx, h, sz],
+            base = self.deck_cell(r, c)
+            kids.append(self.box(f"{name}{counts[name]}", [(x0 + x1) / 2, base + h / 2, (z0 + z1) / 2], [sx, h, sz],
                                  self.material(spec.get("material", "cover")),
                                  f"plan row {r + 1} column {c + 1} '{ch}'",
                                  shape=spec.get("shape", "Cube"), solid=spec.get("solid", True)))
@@ -252,17 +263,50 @@ class Level:
         return {"name": f"Level{self.n}", "active": False, "position": rounded([ox, 0, oz]),
                 "source": self.file, "children": kids}
 
-    def roof_rects(self):
-        """Roofs over parts of the plan: [first column, first row, last
-        column, last row], counted from 1 as the plan's messages count."""
+    def areas(self, key, rects, what):
+        """Parts of the plan: [first column, first row, last column, last
+        row], counted from 1 as the plan's messages count."""
         out = []
-        for i, rect in enumerate(self.src.get("roofs", [])):
+        for i, rect in enumerate(rects):
             if (not isinstance(rect, list) or len(rect) != 4 or not all(isinstance(v, int) for v in rect)
                     or not (1 <= rect[0] <= rect[2] <= self.w and 1 <= rect[1] <= rect[3] <= self.h)):
-                self.fail(f"roofs[{i}]", f"a roof is [first column, first row, last column, last row] "
+                self.fail(f"{key}[{i}]", f"{what} is [first column, first row, last column, last row] "
                                          f"within the plan's {self.w} columns and {self.h} rows")
             out.append((rect[0] - 1, rect[1] - 1, rect[2] - 1, rect[3] - 1))
         return out
+
+    def roof_rects(self):
+        return self.areas("roofs", self.src.get("roofs", []), "a roof")
+
+    def deck_rects(self):
+        """Raised floors (a rooftop above a lower room): everything standing
+        in a deck's area stands on its top."""
+        if not hasattr(self, "_decks"):
+            decks = self.src.get("decks", [])
+            for i, d in enumerate(decks):
+                if not isinstance(d, dict) or not isinstance(d.get("height"), (int, float)) or d["height"] <= 0:
+                    self.fail(f"decks[{i}]", "a deck is {\"area\": [first column, first row, last column, "
+                                             "last row], \"height\": metres above the floor}")
+            rects = self.areas("decks", [d.get("area") for d in decks], "a deck's area")
+            self._decks = [(rect, float(d["height"])) for rect, d in zip(rects, decks)]
+        return self._decks
+
+    def deck_cell(self, r, c):
+        for (c0, r0, c1, r1), top in self.deck_rects():
+            if c0 <= c <= c1 and r0 <= r <= r1:
+                return top
+        return 0.0
+
+    def lift(self, y, x, z):
+        """A height above the floor at (x, z) as a height in the level."""
+        top = self.deck_at(x, z)
+        return y + top if top else y
+
+    def deck_at(self, x, z):
+        """The floor's height under a point of the level."""
+        c = math.floor(x / self.cell + self.w / 2)
+        r = math.floor(self.h / 2 - z / self.cell)
+        return self.deck_cell(r, c)
 
     def box(self, name, pos, size, material, where, shape="Cube", solid=True):
         fields = {"shape": shape}
@@ -322,7 +366,7 @@ class Level:
         if template:
             o["template"] = template
         o["name"] = name
-        o["position"] = rounded([x, entry.get("y", y), z])
+        o["position"] = rounded([x, self.lift(entry.get("y", y), x, z), z])
         pitch = entry.get("pitch", 0)
         yaw = entry.get("yaw", 0)
         if yaw or pitch:
@@ -459,7 +503,8 @@ class Level:
                         {"type": "MeshRenderer", "fields": {"shape": "Cylinder", "color": [1, 0.95, 0.8, 1],
                                                             "emissive": True}}]})
                 if entry.get("mount") == "post":
-                    top = o["position"][1]
+                    x, z = self.where(entry, where)
+                    top = o["position"][1] - self.deck_at(x, z)
                     o["children"].append({"name": "Post", "position": [0, -top / 2, 0], "scale": [0.12, top / 2, 0.12],
                                           "components": [{"type": "MeshRenderer", "fields": dict(
                                               self.material("metal"), shape="Cylinder",
@@ -477,8 +522,8 @@ class Level:
             self.fail("player", "the player's start: {\"at\": \"@\", \"yaw\": degrees}")
         px, pz = self.where(player, "player")
         kids = [
-            {"name": "PlayerStart", "position": rounded([px, 0.05, pz]), "rotation": [0, player.get("yaw", 0), 0],
-             "source": f"{self.file}: player"},
+            {"name": "PlayerStart", "position": rounded([px, self.lift(0.05, px, pz), pz]),
+             "rotation": [0, player.get("yaw", 0), 0], "source": f"{self.file}: player"},
             self.starting_animation(),
             self.level_objects(),
         ]
@@ -501,7 +546,8 @@ class Level:
         kids = []
         if marker:
             x, z = self.point(marker.get("at"), "marker")
-            kids.append({"name": "Marker", "position": rounded([ox + x, marker.get("y", 3), oz + z]),
+            y = self.lift(marker.get("y", 3), x, z)
+            kids.append({"name": "Marker", "position": rounded([ox + x, y, oz + z]),
                          "scale": [0.35, 0.05, 0.35], "source": f"{self.file}: marker",
                          "components": [{"type": "MeshRenderer", "fields": {
                              "shape": "Cylinder", "color": [1, 0.85, 0.1, 0.7], "emissive": True}},

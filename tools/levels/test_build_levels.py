@@ -58,6 +58,9 @@ class Mistakes(unittest.TestCase):
          "objects[4]: the name 'X' is used twice"),
         ("record without its time", lambda s: s.pop("time"), "time: missing"),
         ("unknown material", lambda s: s.__setitem__("theme", {"wall": "cheese"}), "theme: unknown material 'cheese'"),
+        ("deck without a height", lambda s: s.__setitem__("decks", [{"area": [1, 1, 7, 2]}]), "decks[0]: a deck is"),
+        ("deck off the plan", lambda s: s.__setitem__("decks", [{"area": [1, 1, 9, 2], "height": 1}]),
+         "decks[0]: a deck's area is [first column"),
     ]
 
     def test_each_mistake_names_the_file_and_the_entry(self):
@@ -84,6 +87,21 @@ class Building(unittest.TestCase):
         totals = [c for c in level_obj["components"] if c["type"] == "ShootingTargets"]
         self.assertEqual(totals[0]["fields"]["TotalTargets"], 2)
         self.assertEqual(record["EnemiesObj"], "/Levels/Level4/LevelObj/EnemiesObj")
+
+    def test_what_stands_in_a_decks_area_stands_on_its_top(self):
+        # The top two rows are a deck 1.5 m up: the guard, the crate and the
+        # west wall's second row stand on it, the rest on the floor.
+        lv, (env, lvl, _objective, _record) = level(dict(GOOD, decks=[{"area": [1, 1, 7, 2], "height": 1.5}]))
+        deck = [o for o in env["children"] if o["name"] == "Deck1"][0]
+        self.assertEqual((deck["position"], deck["scale"]), ([0.0, 0.75, 1.5], [7.0, 1.5, 2.0]))
+        crate = [o for o in env["children"] if o["name"] == "Crate1"][0]
+        self.assertEqual(crate["position"][1], 2.0)
+        west = sorted((o["position"][1], o["position"][2]) for o in env["children"]
+                      if o["name"].startswith("Wall") and o["position"][0] == -3.0)
+        self.assertEqual(west, [(1.5, -1.0), (3.0, 1.0)])
+        guard = lvl["children"][2]["children"][0]["children"][0]
+        self.assertEqual(guard["position"], [-2.0, 1.5, 1.0])
+        self.assertEqual(lvl["children"][0]["position"][1], 0.05)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 // The shipped "GamePlay" scene: what the levels' detectors look at.
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "engine/io/assets.h"
 #include "engine/physics/collider.h"
@@ -19,8 +21,8 @@ protected:
 };
 
 TEST_F(GamePlaySceneTest, EveryDetectionVolumeLiesInsideTheRoomItGuards) {
-    // Level n's room spans x = 100 (n - 1) ± 14.75 and z = ± 14.75 inside
-    // its walls, from the floor up to the walls' top at 3.
+    // Level n's room is its floor inside the outer walls that stand on its
+    // edge (a quarter of a metre in), from the floor up to its tallest wall.
     const char* const kTags[] = {"DetectedInCam", "DetectedInLaserBeam", "MetalDetector"};
     int volumes = 0;
     for (int level = 1; level <= 10; ++level) {
@@ -29,8 +31,16 @@ TEST_F(GamePlaySceneTest, EveryDetectionVolumeLiesInsideTheRoomItGuards) {
         world->loadScene("GamePlay");
         ASSERT_TRUE(world->applyPendingLoad());
         frames(1);
-        const float x = 100.0f * float(level - 1);
-        const Vec3 lo(x - 14.75f, 0, -14.75f), hi(x + 14.75f, 3.02f, 14.75f);
+        const std::string env = "/Environment/Level" + std::to_string(level);
+        SceneObject* floor = world->find(env + "/Floor");
+        ASSERT_NE(floor, nullptr) << env;
+        const engine::Bounds ground = floor->getComponent<engine::Collider>()->bounds();
+        float top = 0;
+        for (const auto& child : world->find(env)->children())
+            if (child->name().rfind("Wall", 0) == 0)
+                if (auto* c = child->getComponent<engine::Collider>()) top = std::max(top, c->bounds().max.y);
+        const Vec3 lo(ground.min.x + 0.25f, 0, ground.min.z + 0.25f),
+            hi(ground.max.x - 0.25f, top + 0.02f, ground.max.z - 0.25f);
         for (const char* tag : kTags)
             for (SceneObject* o : world->findAllWithTag(tag)) {
                 if (!o->activeInHierarchy()) continue;
