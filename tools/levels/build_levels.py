@@ -165,6 +165,9 @@ class Level:
         if spec in ("wall", "cover", "floor", "ceiling"):
             default = {"wall": "brick", "cover": "concrete", "floor": "concrete", "ceiling": "concrete"}[spec]
             spec = theme.get(spec, default)
+            if spec is True:
+                # "ceiling": true asks for a roof of the default material.
+                spec = default
             if isinstance(spec, dict):
                 return dict(spec)
         if spec not in MATERIALS:
