@@ -165,7 +165,11 @@ class Level:
             return dict(spec)
         if spec in ("wall", "cover", "floor", "roof"):
             default = {"wall": "brick", "cover": "concrete", "floor": "concrete", "roof": "concrete"}[spec]
-            spec = theme.get(spec, default)
+            key = spec
+            spec = theme.get(key, default)
+            # A ceiling given as a material roofs the plan in it.
+            if key == "roof" and "roof" not in theme and not isinstance(theme.get("ceiling", True), bool):
+                spec = theme["ceiling"]
             if isinstance(spec, dict):
                 return dict(spec)
         if spec not in MATERIALS:

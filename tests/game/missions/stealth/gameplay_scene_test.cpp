@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/io/assets.h"
 #include "engine/physics/collider.h"
@@ -20,9 +22,18 @@ protected:
     engine::Assets assets;
 };
 
-TEST_F(GamePlaySceneTest, EveryDetectionVolumeLiesInsideTheRoomItGuards) {
-    // Level n's room is its floor inside the outer walls that stand on its
-    // edge (a quarter of a metre in), from the floor up to its tallest wall.
+// How far a volume may overlap a wall: a beam's ends may touch the walls
+// it spans, but a volume that reaches into a wall reaches the player on its
+// other side.
+constexpr float kTouch = 0.05f;
+
+bool overlaps(const engine::Bounds& a, const engine::Bounds& b) {
+    for (int axis = 0; axis < 3; ++axis)
+        if (std::min(a.max[axis], b.max[axis]) - std::max(a.min[axis], b.min[axis]) <= kTouch) return false;
+    return true;
+}
+
+TEST_F(GamePlaySceneTest, EveryDetectionVolumeLiesOverItsLevelsFloorAndInNoWall) {
     const char* const kTags[] = {"DetectedInCam", "DetectedInLaserBeam", "MetalDetector"};
     int volumes = 0;
     for (int level = 1; level <= 10; ++level) {
@@ -31,27 +42,36 @@ TEST_F(GamePlaySceneTest, EveryDetectionVolumeLiesInsideTheRoomItGuards) {
         world->loadScene("GamePlay");
         ASSERT_TRUE(world->applyPendingLoad());
         frames(1);
-        const std::string env = "/Environment/Level" + std::to_string(level);
-        SceneObject* floor = world->find(env + "/Floor");
-        ASSERT_NE(floor, nullptr) << env;
+        SceneObject* env = world->find("/Environment/Level" + std::to_string(level));
+        ASSERT_NE(env, nullptr);
+        SceneObject* floor = env->findChild("Floor");
+        ASSERT_NE(floor, nullptr);
+        ASSERT_NE(floor->getComponent<engine::Collider>(), nullptr);
         const engine::Bounds ground = floor->getComponent<engine::Collider>()->bounds();
+        std::vector<std::pair<SceneObject*, engine::Bounds>> walls;
         float top = 0;
-        for (const auto& child : world->find(env)->children())
-            if (child->name().rfind("Wall", 0) == 0)
-                if (auto* c = child->getComponent<engine::Collider>()) top = std::max(top, c->bounds().max.y);
-        const Vec3 lo(ground.min.x + 0.25f, 0, ground.min.z + 0.25f),
-            hi(ground.max.x - 0.25f, top + 0.02f, ground.max.z - 0.25f);
+        for (const auto& child : env->children()) {
+            auto* c = child->getComponent<engine::Collider>();
+            if (child->name().rfind("Wall", 0) != 0 || !c || c->isTrigger()) continue;
+            walls.emplace_back(child.get(), c->bounds());
+            top = std::max(top, c->bounds().max.y);
+        }
+        ASSERT_FALSE(walls.empty());
         for (const char* tag : kTags)
             for (SceneObject* o : world->findAllWithTag(tag)) {
                 if (!o->activeInHierarchy()) continue;
                 auto* c = o->getComponent<engine::Collider>();
                 ASSERT_NE(c, nullptr) << o->path();
                 EXPECT_TRUE(c->isTrigger()) << o->path();
-                engine::Bounds b = c->bounds();
-                for (int axis = 0; axis < 3; ++axis) {
-                    EXPECT_GE(b.min[axis], lo[axis]) << o->path() << " axis " << axis;
-                    EXPECT_LE(b.max[axis], hi[axis]) << o->path() << " axis " << axis;
+                const engine::Bounds b = c->bounds();
+                for (int axis : {0, 2}) {
+                    EXPECT_GE(b.min[axis], ground.min[axis]) << o->path() << " axis " << axis;
+                    EXPECT_LE(b.max[axis], ground.max[axis]) << o->path() << " axis " << axis;
                 }
+                EXPECT_GE(b.min.y, ground.max.y - kTouch) << o->path();
+                EXPECT_LE(b.max.y, top + kTouch) << o->path();
+                for (const auto& [wall, w] : walls)
+                    EXPECT_FALSE(overlaps(b, w)) << o->path() << " reaches into " << wall->path();
                 ++volumes;
             }
     }
