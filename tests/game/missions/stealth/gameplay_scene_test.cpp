@@ -1,5 +1,6 @@
 // The shipped "GamePlay" scene: what the levels' detectors look at.
 #include <memory>
+#include <string>
 
 #include "engine/io/assets.h"
 #include "engine/physics/collider.h"
@@ -19,8 +20,8 @@ protected:
 };
 
 TEST_F(GamePlaySceneTest, EveryDetectionVolumeLiesInsideTheRoomItGuards) {
-    // Level n's room spans x = 100 (n - 1) ± 14.75 and z = ± 14.75 inside
-    // its walls, from the floor up to the walls' top at 3.
+    // A level's room is its floor less a quarter metre at the edges, where
+    // its outer walls stand, from the floor's top up to a 3 m wall's top.
     const char* const kTags[] = {"DetectedInCam", "DetectedInLaserBeam", "MetalDetector"};
     int volumes = 0;
     for (int level = 1; level <= 10; ++level) {
@@ -29,8 +30,11 @@ TEST_F(GamePlaySceneTest, EveryDetectionVolumeLiesInsideTheRoomItGuards) {
         world->loadScene("GamePlay");
         ASSERT_TRUE(world->applyPendingLoad());
         frames(1);
-        const float x = 100.0f * float(level - 1);
-        const Vec3 lo(x - 14.75f, 0, -14.75f), hi(x + 14.75f, 3.02f, 14.75f);
+        SceneObject* floor = world->find("/Environment/Level" + std::to_string(level) + "/Floor");
+        ASSERT_NE(floor, nullptr);
+        const engine::Bounds room = floor->getComponent<engine::Collider>()->bounds();
+        const Vec3 lo(room.min.x + 0.25f, room.max.y, room.min.z + 0.25f);
+        const Vec3 hi(room.max.x - 0.25f, room.max.y + 3.02f, room.max.z - 0.25f);
         for (const char* tag : kTags)
             for (SceneObject* o : world->findAllWithTag(tag)) {
                 if (!o->activeInHierarchy()) continue;
