@@ -488,8 +488,14 @@ class Level:
         elif kind == "camera":
             group = group or "Cams"
         elif kind in ("bomb", "hack"):
-            if "onAction" in entry:
-                self.add_component(o, "Function", {"OnAction": self.expand(entry["onAction"])})
+            action = self.expand(entry.get("onAction", []))
+            if entry.get("counts"):
+                # A device the level asks for besides its guards: finishing
+                # it is one more of the level's targets.
+                action = action + [call(MS, "MainScript", "EnemyKill", True)]
+                self.counted += 1
+            if action:
+                self.add_component(o, "Function", {"OnAction": action})
         elif kind in self.TARGETS:
             if entry.get("counts", True):
                 self.add_component(o, "ShotTarget", {"onHit": [call(MS, "MainScript", "EnemyKill", True)]})

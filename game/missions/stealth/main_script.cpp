@@ -250,6 +250,9 @@ void MainScript::checkForFailure(GameMenu& level) {
     } else if (SV::DetectedInLaserBeam) {
         title = "Detected By Laser Beams!";
         text = "You Must Avoid Or Disable Any Laser Beams...";
+    } else if (SV::OpponentAWon || SV::OpponentBWon) {
+        title = "Beaten To The Finish!";
+        text = "You Must Reach The Finish Before The Other Runners...";
     } else {
         return;
     }

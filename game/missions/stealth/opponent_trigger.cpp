@@ -6,6 +6,7 @@
 #include "engine/scene/world.h"
 #include "game/characters/character_movement.h"
 #include "game/kit/character_motor.h"
+#include "game/state/static_variables.h"
 
 namespace game {
 
@@ -52,7 +53,12 @@ void OpponentTrigger::onTriggerEnter(engine::Collider& other) {
         capsule(1, 0.5f, {0, 0.55f, 0});
     } else if (tag == "FinishPoint") {
         posture("IsSprint", "IsIdle");
-        if (CharacterMovement* m = characterMovementScript.get()) m->setEnabled(false);
+        CharacterMovement* m = characterMovementScript.get();
+        if (m) m->setEnabled(false);
+        using SV = StaticVariables;
+        if (SV::LevelComplete || SV::LevelFailed || SV::OpponentAWon || SV::OpponentBWon) return;
+        (m && m->OpponentA ? SV::OpponentAWon : SV::OpponentBWon) = true;
+        SV::LevelFailed = true;
     }
 }
 

@@ -6,6 +6,10 @@
 // point ("FinishPoint") stops its patrol. Each change sets the Animator's
 // posture booleans ("IsSprint", "IsProneForward", "IsCrouchWalk",
 // "IsJump", "IsIdle").
+// The first opponent over the finish line while the runner is still on the
+// course wins the race (OpponentAWon or OpponentBWon) and the mission is
+// lost: a race the player can lose to a rival and still win later is no
+// race.
 #pragma once
 
 #include "engine/core/object.h"

@@ -216,6 +216,32 @@ TEST_F(TriggersTest, AnOpponentRisesInAJumpZoneWithItsMotorOff) {
     EXPECT_TRUE(o.getComponent<engine::Animator>()->GetBool("IsJump"));
 }
 
+TEST_F(TriggersTest, TheFirstRivalOverTheFinishWinsTheRaceUnlessTheRunnerIsOverFirst) {
+    for (bool runnerFirst : {false, true}) {
+        SCOPED_TRACE(runnerFirst ? "the runner first" : "a rival first");
+        game::resetGameStatics();
+        SV::LevelComplete = runnerFirst;
+        SceneObject& finish = volume("FinishPoint", {0, 1, 0});
+        SceneObject* rivals[2];
+        for (int i = 0; i < 2; ++i) {
+            rivals[i] = &character(i == 0 ? "OpponentA" : "OpponentB", {float(i) * 4, 0, -10});
+            rivals[i]->addComponent<engine::Animator>();
+            rivals[i]->addComponent<game::CharacterMovement>().OpponentA = i == 0;
+            rivals[i]->addComponent<game::OpponentTrigger>();
+        }
+        frames(1);
+        // B on the outer lane gets there first; A after it wins nothing.
+        walkInto(*rivals[1], {0, 0, 0});
+        EXPECT_EQ(SV::OpponentBWon, !runnerFirst);
+        EXPECT_EQ(SV::LevelFailed, !runnerFirst);
+        walkInto(*rivals[0], {0, 0, 0.5f});
+        EXPECT_FALSE(SV::OpponentAWon);
+        EXPECT_FALSE(rivals[0]->getComponent<game::CharacterMovement>()->enabled());
+        for (SceneObject* o : {&finish, rivals[0], rivals[1]}) world->destroy(*o);
+        frames(1);
+    }
+}
+
 TEST_F(TriggersTest, AFireNeedsAsManyHitsAsItsLargerCountThenItsSmokeClears) {
     struct Case {
         const char* tag;
