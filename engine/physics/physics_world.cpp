@@ -216,9 +216,22 @@ void PhysicsWorld::Impl::sync(ColliderEntry& e) {
 }
 
 void PhysicsWorld::Impl::followTransform(ColliderEntry& e) {
-    e.object.setWorldTransform(shapeTransform(*e.collider));
-    collisionWorld.updateSingleAabb(&e.object);
+    const btTransform placed = shapeTransform(*e.collider);
+    // An upright shape ignores its object's turns: a character turning on
+    // the spot leaves its capsule where it was.
+    if (!(placed.getOrigin() == e.object.getWorldTransform().getOrigin() &&
+          placed.getBasis() == e.object.getWorldTransform().getBasis())) {
+        e.object.setWorldTransform(placed);
+        collisionWorld.updateSingleAabb(&e.object);
+    }
     e.syncedVersion = e.collider->transform().version();
+}
+
+void PhysicsWorld::Impl::refresh(ColliderEntry& e) {
+    if (e.inBullet && !e.shapeDirty && glm::abs(e.collider->transform().lossyScale()) == e.shapeScale)
+        followTransform(e);
+    else
+        sync(e);
 }
 
 void PhysicsWorld::Impl::bodiesChanged(SceneObject& object) {
