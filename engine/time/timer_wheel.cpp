@@ -5,6 +5,12 @@
 #include <cmath>
 
 namespace engine {
+namespace {
+
+// layOut sorts fewer entries than this by comparison.
+constexpr size_t kSortedDirectly = 192;
+
+}  // namespace
 
 int64_t TimerWheel::tickOf(double wake) {
     // Far enough to sort after anything a game waits for, near enough that
@@ -95,16 +101,26 @@ void TimerWheel::push(const Entry& entry) {
 }
 
 void TimerWheel::layOut(Chain& chain) {
-    // A stable counting sort by a quarter tick, then insertion sort for the
-    // few that share one (they arrive in the order they were pushed, which
-    // is nearly always the order of their keys too). Whole ticks would leave
-    // most entries of a busy span sharing one with another, and the
-    // insertion sort's mispredicted branches would cost more than the larger
-    // table of counts.
-    constexpr int kFineBits = 2;
-    constexpr int64_t kFineMask = (kBuckets << kFineBits) - 1;
     const size_t n = chain.count;
-    m_counts.assign(size_t(kFineMask) + 2, 0);
+    m_span.resize(n);
+    // Few entries: a plain sort, rather than clearing and summing a table of
+    // counts many times their number (keys are unique, so it is
+    // deterministic).
+    if (n < kSortedDirectly) {
+        for (size_t i = 0; i < n; ++i) m_span[i] = chain.blocks[i / kBlockEntries][i % kBlockEntries];
+        std::sort(m_span.begin(), m_span.end(), before);
+        release(chain);
+        return;
+    }
+    // A stable counting sort by tick, then insertion sort for the few that
+    // share one (they arrive in the order they were pushed, which is nearly
+    // always the order of their keys too). A span fuller than it has ticks
+    // is sorted by quarter ticks: whole ones would leave most of its entries
+    // sharing one, and the insertion sort's mispredicted branches would cost
+    // more than the larger table.
+    const int fineBits = n > size_t(kBuckets) ? 2 : 0;
+    const int64_t fineMask = (kBuckets << fineBits) - 1;
+    m_counts.assign(size_t(fineMask) + 2, 0);
     m_ticks.resize(n);
     for (size_t b = 0, i = 0; b < chain.blocks.size(); ++b) {
         const Entry* block = chain.blocks[b];
@@ -112,13 +128,12 @@ void TimerWheel::layOut(Chain& chain) {
         for (size_t k = 0; k < end; ++k, ++i) {
             // Scaling by a power of two is exact, so a quarter tick falls
             // inside the tick it belongs to.
-            const auto tick = uint16_t(tickOf(block[k].wake * double(1 << kFineBits)) & kFineMask);
+            const auto tick = uint16_t(tickOf(block[k].wake * double(1 << fineBits)) & fineMask);
             m_ticks[i] = tick;
             ++m_counts[size_t(tick) + 1];
         }
     }
     for (size_t i = 1; i < m_counts.size(); ++i) m_counts[i] += m_counts[i - 1];
-    m_span.resize(n);
     for (size_t b = 0, i = 0; b < chain.blocks.size(); ++b) {
         const Entry* block = chain.blocks[b];
         const size_t end = std::min(n - i, kBlockEntries);

@@ -24,12 +24,15 @@ TEST(TimerWheel, HandsOutWhatIsDueInWakeThenSequenceOrder) {
         const char* name;
         double shortestStep, longestStep;  // how far the limit moves per take
         double longestWait;
+        int perTake = 40, takes = 400;
     };
     const Case cases[] = {
         {"frames of a game", 1.0 / 60, 1.0 / 30, 2.0},
         {"a paused clock and tiny steps", 0.0, 1e-5, 0.01},
         {"long waits across every level", 1.0 / 60, 600.0, 3e6},
         {"leaps past many spans at once", 5.0, 5000.0, 1e5},
+        // Spans holding more waits than they have ticks sort differently.
+        {"crowded spans", 1.0 / 60, 1.0 / 30, 0.1, 8000, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,8 +47,8 @@ TEST(TimerWheel, HandsOutWhatIsDueInWakeThenSequenceOrder) {
             wheel.push(e);
             reference.push_back(e);
         };
-        for (int take = 0; take < 400; ++take) {
-            for (int i = 0; i < 40; ++i) {
+        for (int take = 0; take < c.takes; ++take) {
+            for (int i = 0; i < c.perTake; ++i) {
                 const double r = uniform(0, 1);
                 // Some waits end together, some were due already, some end
                 // before the limit already passed.
