@@ -201,10 +201,10 @@ bool inPlay() {
 }
 
 // One frame of the busiest level with every guard perceiving the player
-// (distance, view cone, line of sight each frame) while the player walks and
-// turns on the spot. The player is healed after each frame so that the guards' shots do
-// not end play; should a detector end it all the same, the level is started
-// again outside the time (`restarts`).
+// (distance, view cone, line of sight each frame) while the player walks a
+// small circle. The player is healed after each frame so that the guards'
+// shots do not end play; should anything else end it (the mission's clock, a
+// detector), the level is started again outside the time (`restarts`).
 void BM_BusiestLevelFrame(benchmark::State& state) {
     std::unique_ptr<covert::Session> session = makeSession();
     game::resetGameStatics();
