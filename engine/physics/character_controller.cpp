@@ -255,7 +255,7 @@ uint32_t CharacterController::Move(const Vec3& motion) {
     PhysicsWorld::Impl& impl = m_physics->impl();
     ColliderEntry& entry = *m_entry;
     Transform& t = transform();
-    if (entry.shapeDirty || t.version() != entry.syncedVersion) impl.sync(entry);
+    if (entry.shapeDirty || t.version() != entry.syncedVersion) impl.refresh(entry);
     if (!entry.inBullet) return CollisionNone;
 
     const Vec3 offset = center() * t.lossyScale();
@@ -356,11 +356,7 @@ uint32_t CharacterController::finishMove(const Vec3& start, const Vec3& end, con
     t.setPosition(end - offset);
     // The controller moved only itself: its shape and body are as the sync
     // at the start of the move left them.
-    PhysicsWorld::Impl& impl = m_physics->impl();
-    if (m_entry->inBullet && !m_entry->shapeDirty && glm::abs(t.lossyScale()) == m_entry->shapeScale)
-        impl.followTransform(*m_entry);
-    else
-        impl.sync(*m_entry);
+    m_physics->impl().refresh(*m_entry);
     m_flags = flags;
     const Time& clock = time();
     float dt = clock.inFixedStep() ? clock.fixedDeltaTime() : clock.deltaTime();

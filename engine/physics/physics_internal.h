@@ -135,6 +135,11 @@ struct PhysicsWorld::Impl {
     // After only the collider's place changed (its shape, scale and body as
     // they were): moves it in Bullet and marks it in sync.
     void followTransform(detail::ColliderEntry& entry);
+    // After a move of a collider that owns its entry (a character controller
+    // moving itself): what changed is its transform, unless its shape or
+    // scale did too. A full sync also looks up the tree for the body the
+    // collider belongs to, which a transform change leaves as it was.
+    void refresh(detail::ColliderEntry& entry);
     void rebuildShape(detail::ColliderEntry& entry, const Vec3& scale);
     void resolveBody(detail::ColliderEntry& entry);
     void placeInBullet(detail::ColliderEntry& entry, bool in);

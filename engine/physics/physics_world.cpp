@@ -9,6 +9,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include "engine/components/particle_system.h"
+#include "engine/core/assert.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/rigidbody.h"
@@ -26,6 +27,18 @@ using detail::SweepHit;
 using detail::toBt;
 
 namespace {
+
+// A collider among an object's components, found by its registered type
+// rather than a dynamic_cast: syncTransforms asks this of every component of
+// every moved object each step, and a cast across the shared-library
+// boundary compares type names. Every collider type names Collider as its
+// base, which add() checks.
+Collider* asCollider(Component& c) {
+    const ComponentType* collider = &componentType<Collider>();
+    for (const ComponentType* t = &c.type(); t; t = t->base)
+        if (t == collider) return static_cast<Collider*>(&c);
+    return nullptr;
+}
 
 // Colliders of one body or one object never meet; the groups keep static
 // pairs out of the broadphase altogether.
@@ -109,6 +122,7 @@ void PhysicsWorld::Impl::add(Collider& c) {
     }
     ColliderEntry& e = *c.m_entry;
     if (e.index >= 0) return;
+    COVERT_ASSERT(asCollider(c) == &c, "a collider type must name Collider as its base in its reflect()");
     if (e.id == 0) e.id = nextId++;
     e.index = int(colliders.size());
     colliders.push_back(&e);
@@ -216,9 +230,22 @@ void PhysicsWorld::Impl::sync(ColliderEntry& e) {
 }
 
 void PhysicsWorld::Impl::followTransform(ColliderEntry& e) {
-    e.object.setWorldTransform(shapeTransform(*e.collider));
-    collisionWorld.updateSingleAabb(&e.object);
+    const btTransform placed = shapeTransform(*e.collider);
+    // An upright shape ignores its object's turns: a character turning on
+    // the spot leaves its capsule where it was.
+    if (!(placed.getOrigin() == e.object.getWorldTransform().getOrigin() &&
+          placed.getBasis() == e.object.getWorldTransform().getBasis())) {
+        e.object.setWorldTransform(placed);
+        collisionWorld.updateSingleAabb(&e.object);
+    }
     e.syncedVersion = e.collider->transform().version();
+}
+
+void PhysicsWorld::Impl::refresh(ColliderEntry& e) {
+    if (e.inBullet && !e.shapeDirty && glm::abs(e.collider->transform().lossyScale()) == e.shapeScale)
+        followTransform(e);
+    else
+        sync(e);
 }
 
 void PhysicsWorld::Impl::bodiesChanged(SceneObject& object) {
@@ -235,7 +262,7 @@ void PhysicsWorld::syncTransforms() {
     m_impl->world.takeMovedTransforms(moved);
     for (Transform* t : moved)
         for (auto& comp : t->object().components())
-            if (auto* c = dynamic_cast<Collider*>(comp.get()))
+            if (Collider* c = asCollider(*comp))
                 if (ColliderEntry* e = c->m_entry.get(); e && e->index >= 0 && e->syncedVersion != t->version())
                     m_impl->sync(*e);
 }

@@ -48,7 +48,7 @@ void HandleAwaiter::await_suspend(Routine::Handle h) { h.promise().scheduler->wa
 bool Routine::Awaiter::await_suspend(Routine::Handle h) {
     RoutineScheduler* s = h.promise().scheduler;
     uint32_t parent = h.promise().slot;
-    RoutineScheduler::Slot& p = s->m_slots[parent];
+    RoutineScheduler::Links& p = s->m_links[parent];
     started = s->start(std::move(child), *p.ownerList, p.owner, "(child)");
     if (!started.running()) return false;  // the child ended in its first step
     s->waitRoutine(h, started);
@@ -58,11 +58,11 @@ bool Routine::Awaiter::await_suspend(Routine::Handle h) {
 // --- Scheduler -------------------------------------------------------------
 
 RoutineScheduler::~RoutineScheduler() {
-    for (Slot& slot : m_slots) {
-        if (slot.handle) slot.handle.destroy();
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i].handle) m_slots[i].handle.destroy();
         // Owners may outlive the scheduler in teardown order; leave their
         // list heads empty rather than pointing at freed slots.
-        if (slot.ownerList) *slot.ownerList = 0;
+        if (m_links[i].ownerList) *m_links[i].ownerList = 0;
     }
 }
 
@@ -70,32 +70,41 @@ uint32_t RoutineScheduler::allocate() {
     uint32_t index;
     if (m_freeHead != 0) {
         index = m_freeHead;
-        m_freeHead = m_slots[index].next;
+        m_freeHead = m_links[index].next;
     } else {
         index = uint32_t(m_slots.size());
         m_slots.emplace_back();
+        m_links.emplace_back();
     }
     return index;
 }
 
 RoutineHandle RoutineScheduler::start(Routine routine, uint32_t& ownerList, HandleId owner, const char* name) {
+    if (!routine.valid()) return {};
+    if (m_freeHead == 0 && m_slots.size() > kSlotMask) {
+        // A timed wait's key holds the slot in kSlotBits; no game comes near.
+        if (m_errorSink)
+            m_errorSink("Routine " + std::string(name ? name : "") + " was not started: " + std::to_string(m_active) +
+                        " routines are running already");
+        return {};
+    }
     Routine::Handle h = routine.release();
-    if (!h) return {};
     uint32_t index = allocate();
     {
         Slot& slot = m_slots[index];
         slot.handle = h;
-        slot.owner = owner;
-        slot.name = name ? name : "";
         slot.wait = WaitKind::None;
         slot.executing = false;
         slot.stopRequested = false;
         slot.hasWaiters = false;
+        Links& links = m_links[index];
+        links.owner = owner;
+        links.name = name ? name : "";
         // Link at the head of the owner's list.
-        slot.ownerList = &ownerList;
-        slot.prev = 0;
-        slot.next = ownerList;
-        if (ownerList != 0) m_slots[ownerList].prev = index;
+        links.ownerList = &ownerList;
+        links.prev = 0;
+        links.next = ownerList;
+        if (ownerList != 0) m_links[ownerList].prev = index;
         ownerList = index;
     }
     h.promise().scheduler = this;
@@ -125,7 +134,7 @@ void RoutineScheduler::stopAll(uint32_t& ownerList) {
     // Flag them all first: ending one must not resume a parent that is
     // about to be stopped too.
     std::vector<std::pair<uint32_t, uint32_t>> all;
-    for (uint32_t index = ownerList; index != 0; index = m_slots[index].next) {
+    for (uint32_t index = ownerList; index != 0; index = m_links[index].next) {
         m_slots[index].stopRequested = true;
         all.emplace_back(index, m_slots[index].generation);
     }
@@ -134,37 +143,32 @@ void RoutineScheduler::stopAll(uint32_t& ownerList) {
     }
 }
 
-RoutineScheduler::Slot* RoutineScheduler::waitingSlot(Routine::Handle h) {
-    Slot& slot = m_slots[h.promise().slot];
-    slot.registeredFrame = m_frame;
-    return &slot;
-}
-
 void RoutineScheduler::waitTime(Routine::Handle h, double seconds, bool realtime) {
-    Slot* slot = waitingSlot(h);
-    slot->wait = realtime ? WaitKind::RealTime : WaitKind::GameTime;
-    double now = realtime ? m_realNow : m_gameNow;
-    (realtime ? m_realQueue : m_gameQueue).push({now + seconds, m_sequence++, h.promise().slot, slot->generation});
+    Routine::promise_type& promise = h.promise();
+    m_slots[promise.slot].wait = realtime ? WaitKind::RealTime : WaitKind::GameTime;
+    const double now = realtime ? m_realNow : m_gameNow;
+    promise.waitKey = (m_sequence++ << kSlotBits) | promise.slot;
+    (realtime ? m_realQueue : m_gameQueue).push({now + seconds, promise.waitKey});
 }
 
 void RoutineScheduler::waitNextFrame(Routine::Handle h) {
-    Slot* slot = waitingSlot(h);
-    slot->wait = WaitKind::NextFrame;
-    m_nextFrame.emplace_back(h.promise().slot, slot->generation);
+    Slot& slot = m_slots[h.promise().slot];
+    slot.wait = WaitKind::NextFrame;
+    m_nextFrame.push_back({h.promise().slot, slot.generation, m_frame});
 }
 
 void RoutineScheduler::waitCondition(Routine::Handle h, std::function<bool()> condition) {
-    Slot* slot = waitingSlot(h);
-    slot->wait = WaitKind::Condition;
-    m_conditions.push_back({h.promise().slot, slot->generation, std::move(condition)});
+    Slot& slot = m_slots[h.promise().slot];
+    slot.wait = WaitKind::Condition;
+    m_conditions.push_back({h.promise().slot, slot.generation, m_frame, std::move(condition)});
 }
 
 void RoutineScheduler::waitRoutine(Routine::Handle h, const RoutineHandle& target) {
-    Slot* slot = waitingSlot(h);
-    slot->wait = WaitKind::Routine;
-    uint32_t self = h.promise().slot;
+    Slot& slot = m_slots[h.promise().slot];
+    slot.wait = WaitKind::Routine;
+    const uint32_t self = h.promise().slot, generation = slot.generation;
     m_slots[target.m_slot].hasWaiters = true;
-    m_waiters[target.m_slot].emplace_back(self, slot->generation);
+    m_waiters[target.m_slot].emplace_back(self, generation);
 }
 
 void RoutineScheduler::resume(uint32_t index) {
@@ -195,8 +199,8 @@ void RoutineScheduler::finish(uint32_t index) {
             what = e.what();
         } catch (...) {
         }
-        std::string owner = m_describer ? m_describer(m_slots[index].owner) : std::string("?");
-        m_errorSink("Routine " + std::string(m_slots[index].name) + " of " + owner + " ended by an exception: " + what);
+        std::string owner = m_describer ? m_describer(m_links[index].owner) : std::string("?");
+        m_errorSink("Routine " + std::string(m_links[index].name) + " of " + owner + " ended by an exception: " + what);
     }
     std::vector<std::pair<uint32_t, uint32_t>> waiters;
     if (m_slots[index].hasWaiters) {
@@ -219,18 +223,19 @@ void RoutineScheduler::finish(uint32_t index) {
                 break;
         }
         // Unlink from the owner's list.
-        if (slot.prev != 0)
-            m_slots[slot.prev].next = slot.next;
-        else if (slot.ownerList)
-            *slot.ownerList = slot.next;
-        if (slot.next != 0) m_slots[slot.next].prev = slot.prev;
+        Links& links = m_links[index];
+        if (links.prev != 0)
+            m_links[links.prev].next = links.next;
+        else if (links.ownerList)
+            *links.ownerList = links.next;
+        if (links.next != 0) m_links[links.next].prev = links.prev;
         slot.handle = {};
-        slot.ownerList = nullptr;
+        links.ownerList = nullptr;
         slot.hasWaiters = false;
         slot.wait = WaitKind::None;
         ++slot.generation;
-        slot.prev = 0;
-        slot.next = m_freeHead;
+        links.prev = 0;
+        links.next = m_freeHead;
         m_freeHead = index;
     }
     --m_active;
@@ -244,7 +249,7 @@ void RoutineScheduler::finish(uint32_t index) {
     }
 }
 
-void RoutineScheduler::drainTimed(TimerWheel& queue, uint64_t& stale, double now, int64_t frame) {
+void RoutineScheduler::drainTimed(TimerWheel& queue, uint64_t& stale, double now) {
     std::vector<TimedEntry>& due = m_due;
     std::vector<TimedEntry>& deferred = m_deferred;
     due.clear();
@@ -253,27 +258,33 @@ void RoutineScheduler::drainTimed(TimerWheel& queue, uint64_t& stale, double now
     // Waking routines is mostly waiting for memory: each has its slot and
     // its coroutine frame somewhere else. The due list says whose come next,
     // so ask for them a few wakes ahead.
-    constexpr size_t kSlotsAhead = 8, kFramesAhead = 4;
+    constexpr size_t kSlotsAhead = 12, kFramesAhead = 6;
     const size_t count = due.size();
+    // Keys grow with the order waits are made: those from this frame's waits
+    // are at least this.
+    const uint64_t madeThisFrame = m_frameFirstSequence << kSlotBits;
     for (size_t i = 0; i < count; ++i) {
-        if (i + kSlotsAhead < count) __builtin_prefetch(&m_slots[due[i + kSlotsAhead].slot]);
+        if (i + kSlotsAhead < count) __builtin_prefetch(&m_slots[due[i + kSlotsAhead].key & kSlotMask]);
         if (i + kFramesAhead < count)
-            if (void* frame = m_slots[due[i + kFramesAhead].slot].handle.address()) __builtin_prefetch(frame);
+            if (char* frame = static_cast<char*>(m_slots[due[i + kFramesAhead].key & kSlotMask].handle.address())) {
+                __builtin_prefetch(frame);       // where resuming jumps from
+                __builtin_prefetch(frame + 40);  // the promise's wait key, past the line's end in some frames
+            }
         const TimedEntry e = due[i];
-        if (!valid(e.slot, e.generation)) {
+        if (!current(e)) {
             if (stale > 0) --stale;
             continue;
         }
-        if (m_slots[e.slot].registeredFrame >= frame) {
+        if (e.key >= madeThisFrame) {
             deferred.push_back(e);  // made this very frame: wait at least one frame
             continue;
         }
-        resume(e.slot);
+        resume(uint32_t(e.key & kSlotMask));
     }
     for (const TimedEntry& e : deferred) queue.push(e);
     // Stopped routines leave entries behind; sweep them once they dominate.
     if (stale > 64 && stale * 2 > queue.size()) {
-        queue.removeIf([&](const TimedEntry& e) { return !valid(e.slot, e.generation); });
+        queue.removeIf([&](const TimedEntry& e) { return !current(e); });
         stale = 0;
     }
 }
@@ -281,26 +292,26 @@ void RoutineScheduler::drainTimed(TimerWheel& queue, uint64_t& stale, double now
 void RoutineScheduler::resumeDue() {
     int64_t frame = m_frame;
     if (!m_nextFrame.empty()) {
-        std::vector<std::pair<uint32_t, uint32_t>> due;
+        std::vector<FrameEntry> due;
         due.swap(m_nextFrame);
-        for (auto [index, generation] : due) {
-            if (!valid(index, generation) || m_slots[index].wait != WaitKind::NextFrame) continue;
-            if (m_slots[index].registeredFrame >= frame) {
-                m_nextFrame.emplace_back(index, generation);
+        for (const FrameEntry& e : due) {
+            if (!valid(e.slot, e.generation) || m_slots[e.slot].wait != WaitKind::NextFrame) continue;
+            if (e.frame >= frame) {
+                m_nextFrame.push_back(e);
                 continue;
             }
-            resume(index);
+            resume(e.slot);
         }
     }
-    drainTimed(m_gameQueue, m_gameStale, m_gameNow, frame);
-    drainTimed(m_realQueue, m_realStale, m_realNow, frame);
+    drainTimed(m_gameQueue, m_gameStale, m_gameNow);
+    drainTimed(m_realQueue, m_realStale, m_realNow);
     if (!m_conditions.empty()) {
         std::vector<ConditionEntry> waiting;
         waiting.swap(m_conditions);
         for (ConditionEntry& entry : waiting) {
             if (!valid(entry.slot, entry.generation) || m_slots[entry.slot].wait != WaitKind::Condition) continue;
             bool ready = false;
-            if (m_slots[entry.slot].registeredFrame < frame) {
+            if (entry.frame < frame) {
                 try {
                     ready = !entry.condition || entry.condition();
                 } catch (...) {

@@ -75,6 +75,9 @@ public:
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
         uint32_t slot = 0;
+        // The key of the timed wait this routine is in, which tells its
+        // entry in the wheel from those its slot's earlier routines left.
+        uint64_t waitKey = 0;
         std::exception_ptr error;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -179,6 +182,7 @@ public:
         m_gameNow = gameTime;
         m_realNow = realTime;
         m_frame = frame;
+        m_frameFirstSequence = m_sequence;
     }
     // Resumes every routine whose wait is over; called once per frame after
     // setClock.
@@ -195,27 +199,39 @@ private:
 
     enum class WaitKind : uint8_t { None, GameTime, RealTime, NextFrame, Condition, Routine };
 
+    // What waking a routine reads, kept small: a wake touches the slot of a
+    // routine that has mostly left the caches since its wait began.
     struct Slot {
         Routine::Handle handle;
         uint32_t generation = 1;
-        uint32_t* ownerList = nullptr;
-        uint32_t prev = 0, next = 0;  // owner list links (also the free list via next)
-        HandleId owner;
-        const char* name = "";
         WaitKind wait = WaitKind::None;
         bool executing = false;
         bool stopRequested = false;
         bool hasWaiters = false;  // some routine waits on this one (see m_waiters)
-        int64_t registeredFrame = 0;
+    };
+    // The rest, beside it in m_links.
+    struct Links {
+        uint32_t* ownerList = nullptr;
+        uint32_t prev = 0, next = 0;  // owner list links (also the free list via next)
+        HandleId owner;
+        const char* name = "";
+    };
+    struct FrameEntry {
+        uint32_t slot;
+        uint32_t generation;
+        int64_t frame;  // when the wait was made
     };
     struct ConditionEntry {
         uint32_t slot;
         uint32_t generation;
+        int64_t frame;
         std::function<bool()> condition;
     };
     using TimedEntry = TimerWheel::Entry;
+    // A timed entry's key: the order the wait was made, then the slot.
+    static constexpr int kSlotBits = 24;
+    static constexpr uint64_t kSlotMask = (uint64_t(1) << kSlotBits) - 1;
 
-    Slot* waitingSlot(Routine::Handle h);
     void waitTime(Routine::Handle h, double seconds, bool realtime);
     void waitNextFrame(Routine::Handle h);
     void waitCondition(Routine::Handle h, std::function<bool()> condition);
@@ -224,15 +240,22 @@ private:
     uint32_t allocate();
     void resume(uint32_t slot);
     void finish(uint32_t slot);
-    void drainTimed(TimerWheel& queue, uint64_t& stale, double now, int64_t frame);
+    void drainTimed(TimerWheel& queue, uint64_t& stale, double now);
     bool valid(uint32_t slot, uint32_t generation) const {
         return slot < m_slots.size() && m_slots[slot].generation == generation && m_slots[slot].handle;
     }
+    // Whether a timed entry still stands for the wait its routine is in.
+    bool current(const TimedEntry& e) const {
+        const Slot& s = m_slots[e.key & kSlotMask];
+        return s.handle && s.handle.promise().waitKey == e.key;
+    }
 
     std::vector<Slot> m_slots{1};
+    std::vector<Links> m_links{1};
     uint32_t m_freeHead = 0;
     size_t m_active = 0;
     uint64_t m_sequence = 0;
+    uint64_t m_frameFirstSequence = 0;  // the first timed wait made this frame
     int64_t m_frame = 0;
     double m_gameNow = 0;
     double m_realNow = 0;
@@ -240,7 +263,7 @@ private:
     uint64_t m_gameStale = 0, m_realStale = 0;
     // What a drain hands out, and what it puts back; kept to reuse their storage.
     std::vector<TimedEntry> m_due, m_deferred;
-    std::vector<std::pair<uint32_t, uint32_t>> m_nextFrame;
+    std::vector<FrameEntry> m_nextFrame;
     std::vector<ConditionEntry> m_conditions;
     // Kept apart from the slots, which stay small for the common plain wait.
     std::unordered_map<uint32_t, std::vector<std::pair<uint32_t, uint32_t>>> m_waiters;

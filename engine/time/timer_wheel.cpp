@@ -5,13 +5,23 @@
 #include <cmath>
 
 namespace engine {
+namespace {
+
+// layOut sorts fewer entries than this by comparison.
+constexpr size_t kSortedDirectly = 192;
+
+}  // namespace
 
 int64_t TimerWheel::tickOf(double wake) {
     // Far enough to sort after anything a game waits for, near enough that
     // the shifts stay exact. Not a number: due at once.
     constexpr double kFarthest = 1e12;
     if (!(wake == wake)) return INT64_MIN / 2;
-    return int64_t(std::floor(std::clamp(wake, -kFarthest, kFarthest) * kTicksPerSecond));
+    // Rounded down by hand: without SSE 4.1 std::floor is a library call,
+    // and this runs twice per wait.
+    const double ticks = std::clamp(wake, -kFarthest, kFarthest) * kTicksPerSecond;
+    const auto t = int64_t(ticks);
+    return double(t) > ticks ? t - 1 : t;
 }
 
 void TimerWheel::insertOrdered(Bucket& bucket, const Entry& entry) {
@@ -38,17 +48,31 @@ void TimerWheel::place(const Entry& entry) {
         if ((t >> shift) != (m_cursor >> shift)) continue;
         Level& lv = level(l);
         const int64_t index = (t >> (kBits * l)) & kMask;
-        Bucket& bucket = lv.buckets[size_t(index)];
-        if (bucket.capacity() == 0 && !m_pool.empty()) {
-            bucket.swap(m_pool.back());
-            m_pool.pop_back();
-        }
-        bucket.push_back(entry);
+        append(lv.buckets[size_t(index)], entry);
         ++lv.count;
         if (l == 1) markOccupied(index, true);
         return;
     }
     m_overflow.push_back(entry);
+}
+
+void TimerWheel::addBlock(Chain& chain) {
+    if (m_freeBlocks.empty()) {
+        m_blocks.push_back(std::make_unique<Entry[]>(kBlockEntries));
+        m_freeBlocks.push_back(m_blocks.back().get());
+    }
+    chain.tail = m_freeBlocks.back();
+    m_freeBlocks.pop_back();
+    chain.blocks.push_back(chain.tail);
+}
+
+void TimerWheel::release(Chain& chain) {
+    // The first block was filled longest ago; the last one, freed last, is
+    // the one taken next.
+    m_freeBlocks.insert(m_freeBlocks.end(), chain.blocks.begin(), chain.blocks.end());
+    chain.blocks.clear();
+    chain.tail = nullptr;
+    chain.count = 0;
 }
 
 void TimerWheel::markOccupied(int64_t index, bool occupied) {
@@ -76,21 +100,45 @@ void TimerWheel::push(const Entry& entry) {
     ++m_size;
 }
 
-void TimerWheel::layOut(Bucket& bucket) {
+void TimerWheel::layOut(Chain& chain) {
+    const size_t n = chain.count;
+    m_span.resize(n);
+    // Few entries: a plain sort, rather than clearing and summing a table of
+    // counts many times their number (keys are unique, so it is
+    // deterministic).
+    if (n < kSortedDirectly) {
+        for (size_t i = 0; i < n; ++i) m_span[i] = chain.blocks[i / kBlockEntries][i % kBlockEntries];
+        std::sort(m_span.begin(), m_span.end(), before);
+        release(chain);
+        return;
+    }
     // A stable counting sort by tick, then insertion sort for the few that
-    // share a tick (they arrive in the order they were pushed, which is
-    // nearly always the order of their sequence too).
-    const size_t n = bucket.size();
-    m_counts.assign(size_t(kBuckets) + 1, 0);
+    // share one (they arrive in the order they were pushed, which is nearly
+    // always the order of their keys too). A span fuller than it has ticks
+    // is sorted by quarter ticks: whole ones would leave most of its entries
+    // sharing one, and the insertion sort's mispredicted branches would cost
+    // more than the larger table.
+    const int fineBits = n > size_t(kBuckets) ? 2 : 0;
+    const int64_t fineMask = (kBuckets << fineBits) - 1;
+    m_counts.assign(size_t(fineMask) + 2, 0);
     m_ticks.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const auto tick = uint16_t(tickOf(bucket[i].wake) & kMask);
-        m_ticks[i] = tick;
-        ++m_counts[size_t(tick) + 1];
+    for (size_t b = 0, i = 0; b < chain.blocks.size(); ++b) {
+        const Entry* block = chain.blocks[b];
+        const size_t end = std::min(n - i, kBlockEntries);
+        for (size_t k = 0; k < end; ++k, ++i) {
+            // Scaling by a power of two is exact, so a quarter tick falls
+            // inside the tick it belongs to.
+            const auto tick = uint16_t(tickOf(block[k].wake * double(1 << fineBits)) & fineMask);
+            m_ticks[i] = tick;
+            ++m_counts[size_t(tick) + 1];
+        }
     }
     for (size_t i = 1; i < m_counts.size(); ++i) m_counts[i] += m_counts[i - 1];
-    m_span.resize(n);
-    for (size_t i = 0; i < n; ++i) m_span[m_counts[m_ticks[i]]++] = bucket[i];
+    for (size_t b = 0, i = 0; b < chain.blocks.size(); ++b) {
+        const Entry* block = chain.blocks[b];
+        const size_t end = std::min(n - i, kBlockEntries);
+        for (size_t k = 0; k < end; ++k, ++i) m_span[m_counts[m_ticks[i]]++] = block[k];
+    }
     for (size_t i = 1; i < n; ++i) {
         if (!before(m_span[i], m_span[i - 1])) continue;
         const Entry e = m_span[i];
@@ -98,7 +146,7 @@ void TimerWheel::layOut(Bucket& bucket) {
         for (; j > 0 && before(e, m_span[j - 1]); --j) m_span[j] = m_span[j - 1];
         m_span[j] = e;
     }
-    bucket.clear();
+    release(chain);
 }
 
 void TimerWheel::cascade() {
@@ -121,20 +169,19 @@ void TimerWheel::cascade() {
     for (int l = kLevels - 1; l >= 2; --l) {
         if ((m_cursor & (span(l) - 1)) != 0) continue;
         Level& lv = level(l);
-        Bucket moving;
-        moving.swap(lv.buckets[size_t((m_cursor >> (kBits * l)) & kMask)]);
-        lv.count -= moving.size();
-        for (const Entry& e : moving) place(e);
+        Chain moving;
+        std::swap(moving, lv.buckets[size_t((m_cursor >> (kBits * l)) & kMask)]);
+        lv.count -= moving.count;
+        moving.forEach([&](const Entry& e) { place(e); });
+        release(moving);
     }
     Level& first = level(1);
     const int64_t index = (m_cursor >> kBits) & kMask;
-    Bucket& bucket = first.buckets[size_t(index)];
-    if (bucket.empty()) return;
-    first.count -= bucket.size();
+    Chain& chain = first.buckets[size_t(index)];
+    if (chain.empty()) return;
+    first.count -= chain.count;
     markOccupied(index, false);
-    layOut(bucket);
-    m_pool.push_back(std::move(bucket));
-    bucket = Bucket();
+    layOut(chain);
 }
 
 void TimerWheel::takeDue(double limit, std::vector<Entry>& out) {

@@ -14,12 +14,19 @@
 //
 // Waits made for the current span after it was laid out go to a small list
 // of their own, kept in order and merged as the span is taken.
+//
+// The buckets are chains of 4 KiB blocks drawn from one pool, last freed
+// first out. Most waits land seconds ahead, so a bucket that grows by a
+// vector of its own would append to memory that has left the caches since
+// the bucket was last used; a block that a span freed a moment ago is still
+// in them. Entries are 16 bytes for the same reason.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -28,9 +35,10 @@ class TimerWheel {
 public:
     struct Entry {
         double wake;
-        uint64_t sequence;  // breaks ties of equal wake times, in the order the waits were made
-        uint32_t slot;
-        uint32_t generation;
+        // Breaks ties of equal wake times (lower first) and otherwise belongs
+        // to the caller: the routine scheduler packs the order the waits were
+        // made and the waiting routine into it.
+        uint64_t key;
     };
 
     void push(const Entry& entry);
@@ -52,23 +60,43 @@ private:
     static constexpr double kTicksPerSecond = 65536.0;
 
     using Bucket = std::vector<Entry>;
+    static constexpr size_t kBlockEntries = 4096 / sizeof(Entry);
+    // A level's bucket: entries in the order they were placed, in blocks
+    // full but the last.
+    struct Chain {
+        Entry* tail = nullptr;  // the last block
+        size_t count = 0;
+        std::vector<Entry*> blocks;
+        bool empty() const { return count == 0; }
+        template <class F>
+        void forEach(F&& f) const {
+            for (size_t i = 0; i < count; ++i) f(blocks[i / kBlockEntries][i % kBlockEntries]);
+        }
+    };
     struct Level {
-        std::vector<Bucket> buckets = std::vector<Bucket>(size_t(kBuckets));
+        std::vector<Chain> buckets = std::vector<Chain>(size_t(kBuckets));
         size_t count = 0;
     };
 
     static int64_t tickOf(double wake);
     // Ticks that one bucket of `level` covers (level 0: a tick).
     static constexpr int64_t span(int level) { return int64_t(1) << (kBits * level); }
-    static bool before(const Entry& a, const Entry& b) {
-        return a.wake != b.wake ? a.wake < b.wake : a.sequence < b.sequence;
-    }
+    static bool before(const Entry& a, const Entry& b) { return a.wake != b.wake ? a.wake < b.wake : a.key < b.key; }
     static void insertOrdered(Bucket& bucket, const Entry& entry);
     void place(const Entry& entry);
     // The cursor has reached the start of a span: bring down what the
     // levels hold for it.
     void cascade();
-    void layOut(Bucket& bucket);
+    void layOut(Chain& chain);
+    void append(Chain& chain, const Entry& entry) {
+        const size_t at = chain.count % kBlockEntries;
+        if (at == 0) addBlock(chain);
+        chain.tail[at] = entry;
+        ++chain.count;
+    }
+    void addBlock(Chain& chain);
+    // Gives the chain's blocks back to the pool and empties it.
+    void release(Chain& chain);
     void markOccupied(int64_t index, bool occupied);
     // The start of the next span with level-1 entries (there must be some).
     int64_t nextOccupiedSpan() const;
@@ -85,10 +113,9 @@ private:
     Bucket m_late;      // pushed with a tick already passed: due at the next call, in order
     Bucket m_overflow;  // beyond level 2
     size_t m_size = 0;
-    // Storage of level-1 buckets already laid out, for the next ones to
-    // fill: each of the 4,096 buckets is used once in 256 s, and holding on
-    // to every one's storage would keep that many full buckets' memory.
-    std::vector<Bucket> m_pool;
+    // Every block made, and those free, the last freed on top.
+    std::vector<std::unique_ptr<Entry[]>> m_blocks;
+    std::vector<Entry*> m_freeBlocks;
     std::vector<uint32_t> m_counts;  // scratch of layOut
     std::vector<uint16_t> m_ticks;
 };
@@ -106,12 +133,19 @@ void TimerWheel::removeIf(Drop&& drop) {
     sweep(m_soon, 0);
     sweep(m_late, 0);
     sweep(m_overflow, 0);
+    Bucket kept;
     for (size_t l = 0; l < m_levels.size(); ++l)
         for (size_t i = 0; i < m_levels[l].buckets.size(); ++i) {
-            Bucket& b = m_levels[l].buckets[i];
-            if (b.empty()) continue;
-            m_levels[l].count -= sweep(b, 0);
-            if (l == 0 && b.empty()) markOccupied(int64_t(i), false);
+            Chain& chain = m_levels[l].buckets[i];
+            if (chain.empty()) continue;
+            kept.clear();
+            chain.forEach([&](const Entry& e) { kept.push_back(e); });
+            const size_t removed = sweep(kept, 0);
+            if (removed == 0) continue;
+            m_levels[l].count -= removed;
+            release(chain);
+            for (const Entry& e : kept) append(chain, e);
+            if (l == 0 && chain.empty()) markOccupied(int64_t(i), false);
         }
 }
 

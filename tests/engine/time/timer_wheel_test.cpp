@@ -13,7 +13,7 @@ namespace {
 using engine::TimerWheel;
 using Entry = TimerWheel::Entry;
 
-bool before(const Entry& a, const Entry& b) { return a.wake != b.wake ? a.wake < b.wake : a.sequence < b.sequence; }
+bool before(const Entry& a, const Entry& b) { return a.wake != b.wake ? a.wake < b.wake : a.key < b.key; }
 
 // The wheel against the obvious reference (everything in one sorted list),
 // over waits from none at all to weeks, limits that stand still, creep and
@@ -24,12 +24,15 @@ TEST(TimerWheel, HandsOutWhatIsDueInWakeThenSequenceOrder) {
         const char* name;
         double shortestStep, longestStep;  // how far the limit moves per take
         double longestWait;
+        int perTake = 40, takes = 400;
     };
     const Case cases[] = {
         {"frames of a game", 1.0 / 60, 1.0 / 30, 2.0},
         {"a paused clock and tiny steps", 0.0, 1e-5, 0.01},
         {"long waits across every level", 1.0 / 60, 600.0, 3e6},
         {"leaps past many spans at once", 5.0, 5000.0, 1e5},
+        // Spans holding more waits than they have ticks sort differently.
+        {"crowded spans", 1.0 / 60, 1.0 / 30, 0.1, 8000, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -40,12 +43,12 @@ TEST(TimerWheel, HandsOutWhatIsDueInWakeThenSequenceOrder) {
         uint64_t sequence = 0;
         double now = 0;
         auto push = [&](double wake) {
-            const Entry e{wake, sequence++, uint32_t(sequence % 977), 1};
+            const Entry e{wake, sequence++};
             wheel.push(e);
             reference.push_back(e);
         };
-        for (int take = 0; take < 400; ++take) {
-            for (int i = 0; i < 40; ++i) {
+        for (int take = 0; take < c.takes; ++take) {
+            for (int i = 0; i < c.perTake; ++i) {
                 const double r = uniform(0, 1);
                 // Some waits end together, some were due already, some end
                 // before the limit already passed.
@@ -63,7 +66,7 @@ TEST(TimerWheel, HandsOutWhatIsDueInWakeThenSequenceOrder) {
             reference.erase(reference.begin(), split);
             ASSERT_EQ(got.size(), expected.size()) << "take " << take;
             for (size_t i = 0; i < got.size(); ++i) {
-                ASSERT_EQ(got[i].sequence, expected[i].sequence) << "take " << take << ", entry " << i;
+                ASSERT_EQ(got[i].key, expected[i].key) << "take " << take << ", entry " << i;
                 ASSERT_EQ(got[i].wake, expected[i].wake);
             }
             ASSERT_EQ(wheel.size(), reference.size());
@@ -73,25 +76,25 @@ TEST(TimerWheel, HandsOutWhatIsDueInWakeThenSequenceOrder) {
 
 TEST(TimerWheel, DroppedEntriesLeaveTheRestInOrder) {
     TimerWheel wheel;
-    for (uint64_t i = 0; i < 3000; ++i) wheel.push({double(i % 300) * 0.37, i, uint32_t(i), 1});
-    wheel.removeIf([](const Entry& e) { return e.slot % 3 == 0; });
+    for (uint64_t i = 0; i < 3000; ++i) wheel.push({double(i % 300) * 0.37, i});
+    wheel.removeIf([](const Entry& e) { return e.key % 3 == 0; });
     EXPECT_EQ(wheel.size(), 2000u);
     std::vector<Entry> got;
     wheel.takeDue(1e9, got);
     ASSERT_EQ(got.size(), 2000u);
     EXPECT_TRUE(std::is_sorted(got.begin(), got.end(), before));
-    EXPECT_TRUE(std::none_of(got.begin(), got.end(), [](const Entry& e) { return e.slot % 3 == 0; }));
+    EXPECT_TRUE(std::none_of(got.begin(), got.end(), [](const Entry& e) { return e.key % 3 == 0; }));
     EXPECT_EQ(wheel.size(), 0u);
 }
 
 TEST(TimerWheel, AWaitThatIsNotANumberIsDueAtOnce) {
     TimerWheel wheel;
-    wheel.push({std::numeric_limits<double>::quiet_NaN(), 0, 1, 1});
-    wheel.push({std::numeric_limits<double>::infinity(), 1, 2, 1});
+    wheel.push({std::numeric_limits<double>::quiet_NaN(), 1});
+    wheel.push({std::numeric_limits<double>::infinity(), 2});
     std::vector<Entry> got;
     wheel.takeDue(0, got);
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].slot, 1u);
+    EXPECT_EQ(got[0].key, 1u);
     EXPECT_EQ(wheel.size(), 1u) << "an endless wait stays";
 }
 
