@@ -253,6 +253,9 @@ void MainScript::checkForFailure(GameMenu& level) {
     } else if (SV::OpponentAWon || SV::OpponentBWon) {
         title = "Beaten To The Finish!";
         text = "You Must Reach The Finish Before The Other Runners...";
+    } else if (SV::SpikesHit) {
+        title = "Soldier Died!";
+        text = "You Have Failed To Perform Task...";
     } else {
         return;
     }

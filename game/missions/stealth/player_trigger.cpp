@@ -64,7 +64,12 @@ void PlayerTrigger::onTriggerEnter(engine::Collider& other) {
             a->SetBool("IsIdle", true);
         }
     }
-    if (tag == "SpikesCollider") SV::SpikesHit = true;
+    if (tag == "SpikesCollider") {
+        SV::SpikesHit = true;
+        // Spikes that only set a flag would let the runner run on over them
+        // as if they were not there: they end a race not yet decided.
+        if (!SV::LevelComplete) SV::LevelFailed = true;
+    }
 }
 
 void PlayerTrigger::onTriggerExit(engine::Collider& other) {

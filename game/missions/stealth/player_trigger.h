@@ -4,8 +4,8 @@
 // IsPlayerSprint for the character's movement; a coin ("Coin") is picked
 // up for 50 cash; camera zones ("CrouchRaycastCollider",
 // "ProneRaycastCollider") hold the follow camera at a fixed viewpoint
-// while the character is inside; spikes ("SpikesCollider") raise SpikesHit;
-// the finish point ("FinishPoint") wins the level.
+// while the character is inside; spikes ("SpikesCollider") raise SpikesHit
+// and lose a race not yet won; the finish point ("FinishPoint") wins the level.
 #pragma once
 
 #include "engine/core/object.h"

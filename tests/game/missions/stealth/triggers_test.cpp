@@ -144,7 +144,6 @@ TEST_F(TriggersTest, TheRunnerTakesCoinsZonesTheFinishAndTheFixedViewpoints) {
     volume("ProneCollider", {0, 1, 15});
     volume("JumpCollider", {0, 1, 20});
     volume("ProneRaycastCollider", {0, 1, 25});
-    volume("SpikesCollider", {0, 1, 30});
     SceneObject& finish = volume("FinishPoint", {0, 1, 35});
     frames(1);
 
@@ -173,13 +172,29 @@ TEST_F(TriggersTest, TheRunnerTakesCoinsZonesTheFinishAndTheFixedViewpoints) {
     EXPECT_NEAR(glm::length(camera.transform().position() - Vec3(17.179f, 31.218f, -52.95f)), 0, 1e-3f);
     walkInto(runner, {0, 0, 30});
     EXPECT_TRUE(follow.enabled());
-    EXPECT_TRUE(SV::SpikesHit);
 
     walkInto(runner, {0, 0, 35});
     EXPECT_FALSE(finish.activeSelf());
     EXPECT_TRUE(SV::LevelComplete);
     EXPECT_TRUE(animator.GetBool("IsIdle"));
     EXPECT_FALSE(animator.GetBool("IsSprint"));
+}
+
+TEST_F(TriggersTest, SpikesLoseARaceNotYetWon) {
+    for (bool won : {false, true}) {
+        SV::LevelComplete = won;
+        SV::LevelFailed = false;
+        SV::SpikesHit = false;
+        SceneObject& runner = character("Runner", {0, 0, -20});
+        runner.addComponent<game::PlayerTrigger>();
+        SceneObject& spikes = volume("SpikesCollider", {0, 1, 0});
+        frames(1);
+        walkInto(runner, {0, 0, 0});
+        EXPECT_TRUE(SV::SpikesHit) << won;
+        EXPECT_EQ(SV::LevelFailed, !won) << won;
+        for (SceneObject* o : {&runner, &spikes}) world->destroy(*o);
+        frames(1);
+    }
 }
 
 TEST_F(TriggersTest, TheCrouchViewpointDependsOnTheLevel) {
