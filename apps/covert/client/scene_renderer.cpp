@@ -329,7 +329,7 @@ void SceneRenderer::setLights(const LightUniforms& u, const SceneView& view, con
         glUniform3fv(u.directionalColor, GLsizei(nd), glm::value_ptr(dirColours[0]));
     }
     m_pointsSet = false;
-    setPointLights(u, lights, nullptr);
+    setPointLights(u, lights, 0xff);
     m_materialSet = false;
     glUniform1i(u.textured, 0);
     glUniform1i(u.albedo, 0);
@@ -349,16 +349,21 @@ void SceneRenderer::setLights(const LightUniforms& u, const SceneView& view, con
     glUniform3fv(u.fogColor, 1, glm::value_ptr(view.fogColor));
 }
 
-void SceneRenderer::setPointLights(const LightUniforms& u, const SceneLights& lights, const engine::Vec4* reach) {
-    // Only the lights whose range reaches the sphere: the others add nothing
-    // there (a light fades to nothing at its range), and each one left out
-    // is a loop the shader does not run for every pixel.
+uint8_t SceneRenderer::lightsReaching(const SceneLights& lights, const engine::Vec4& sphere) {
+    // A light fades to nothing at its range: those out of reach add nothing
+    // there, and each one left out is a loop the shader does not run for
+    // every pixel.
     uint8_t chosen = 0;
     const size_t all = std::min<size_t>(lights.point.size(), 8);
     for (size_t i = 0; i < all; ++i) {
         const engine::Vec4& p = lights.point[i].positionRange;
-        if (!reach || glm::length(Vec3(p) - Vec3(*reach)) < p.w + reach->w) chosen |= uint8_t(1u << i);
+        if (glm::length(Vec3(p) - Vec3(sphere)) < p.w + sphere.w) chosen |= uint8_t(1u << i);
     }
+    return chosen;
+}
+
+void SceneRenderer::setPointLights(const LightUniforms& u, const SceneLights& lights, uint8_t chosen) {
+    const size_t all = std::min<size_t>(lights.point.size(), 8);
     if (m_pointsSet && chosen == m_pointsChosen) return;
     m_pointsSet = true;
     m_pointsChosen = chosen;
@@ -503,7 +508,7 @@ void SceneRenderer::drawFigures(const SceneView& view, const SceneLights& lights
             glUniformMatrix3fv(m_su.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
             glUniform4f(m_su.tint, f.tint.r, f.tint.g, f.tint.b, f.tint.a);
             glUniformMatrix4fv(m_su.bones, GLsizei(f.boneCount), GL_FALSE, glm::value_ptr(m_figureBones[f.firstBone]));
-            setPointLights(m_su.light, lights, &f.bounds);
+            setPointLights(m_su.light, lights, lightsReaching(lights, f.bounds));
         }
         glFrontFace(glm::determinant(glm::mat3(f.world)) < 0 ? GL_CW : GL_CCW);
         glBindVertexArray(f.model->mesh.vao);
@@ -553,32 +558,39 @@ std::span<const MeshInstance> SceneRenderer::visible(const Batch& batch, const M
     return m_visible;
 }
 
-void SceneRenderer::gatherShown(const std::vector<Batch>& solid, const Mat4& viewProjection, Vec3 eye) {
+void SceneRenderer::gatherShown(const std::vector<Batch>& solid, const SceneLights& lights, const Mat4& viewProjection,
+                                Vec3 eye) {
     const auto planes = frustumPlanes(viewProjection);
     m_shown.clear();
     m_shownInstances.clear();
-    std::vector<std::pair<float, size_t>> order;
+    struct Entry {
+        uint8_t lights;
+        float distance;
+        size_t instance;
+    };
+    std::vector<Entry> order;
     for (size_t b = 0; b < solid.size(); ++b) {
         const Batch& batch = solid[b];
         order.clear();
         for (size_t i = 0; i < batch.instances.size(); ++i) {
             const engine::Vec4& s = batch.bounds[i];
-            if (sphereVisible(planes, s)) order.emplace_back(glm::length(Vec3(s) - eye) - s.w, i);
+            if (sphereVisible(planes, s))
+                order.push_back({lightsReaching(lights, s), glm::length(Vec3(s) - eye) - s.w, i});
         }
-        if (order.empty()) continue;
-        // Nearest first, so that what they hide fails the depth test before it is shaded.
-        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
-        Shown shown{b, m_shownInstances.size(), order.size(), order.front().first, batch.bounds[order.front().second]};
-        Vec3 low = Vec3(shown.reach) - shown.reach.w, high = Vec3(shown.reach) + shown.reach.w;
-        for (const auto& [distance, i] : order) {
-            m_shownInstances.push_back(batch.instances[i]);
-            const engine::Vec4& s = batch.bounds[i];
-            low = glm::min(low, Vec3(s) - s.w);
-            high = glm::max(high, Vec3(s) + s.w);
+        // A batch spread over a level (its floor, its walls) is drawn in
+        // parts that share their lights, so that each part's pixels loop
+        // only over the lamps near it; nearest first within a part.
+        std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& c) {
+            return a.lights != c.lights ? a.lights < c.lights : a.distance < c.distance;
+        });
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (k == 0 || order[k].lights != order[k - 1].lights)
+                m_shown.push_back({b, m_shownInstances.size(), 0, order[k].distance, order[k].lights});
+            m_shownInstances.push_back(batch.instances[order[k].instance]);
+            ++m_shown.back().count;
         }
-        shown.reach = engine::Vec4((low + high) * 0.5f, glm::length(high - low) * 0.5f);
-        m_shown.push_back(shown);
     }
+    // Nearest first, so that the depth pass hides what lies behind early.
     std::stable_sort(m_shown.begin(), m_shown.end(),
                      [](const Shown& a, const Shown& c) { return a.nearest < c.nearest; });
 }
@@ -858,7 +870,7 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         glCullFace(GL_BACK);
         useProgram(view, lights, false, 0);
         size_t drawn = 0;
-        gatherShown(solid, view.viewProjection, view.eye);
+        gatherShown(solid, lights, view.viewProjection, view.eye);
         // Depth first, then colour where the depth is the nearest: each
         // pixel of the solid world is lit once, however many walls, floors
         // and ceilings lie behind it. Laying depth costs a fraction of
@@ -877,7 +889,7 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         for (const Shown& shown : m_shown) {
             const Batch& b = solid[shown.batch];
             setMaterial(m_u.light, b.material);
-            setPointLights(m_u.light, lights, &shown.reach);
+            setPointLights(m_u.light, lights, shown.lights);
             drawBatch(*b.mesh, std::span(m_shownInstances).subspan(shown.first, shown.count), b.mirrored);
             drawn += shown.count;
         }
@@ -908,7 +920,7 @@ void SceneRenderer::draw(engine::World& world, float scale) {
             for (const Translucent& t : translucent) {
                 if (!sphereVisible(planes, t.bounds)) continue;
                 setMaterial(m_u.light, t.material);
-                setPointLights(m_u.light, lights, &t.bounds);
+                setPointLights(m_u.light, lights, lightsReaching(lights, t.bounds));
                 drawBatch(*t.mesh, std::span(&t.instance, 1), t.mirrored);
                 ++drawn;
             }

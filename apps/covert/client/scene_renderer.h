@@ -177,8 +177,10 @@ private:
     void setLights(const LightUniforms& u, const SceneView& view, const SceneLights& lights, int unlit);
     void useProgram(const SceneView& view, const SceneLights& lights, bool billboard, int unlit);
     void useParticleProgram(const SceneView& view);
-    // The point lights reaching `reach` (a world sphere; all when null), unless they are already set.
-    void setPointLights(const LightUniforms& u, const SceneLights& lights, const engine::Vec4* reach);
+    // The point lights whose range reaches a world sphere, one bit each.
+    static uint8_t lightsReaching(const SceneLights& lights, const engine::Vec4& sphere);
+    // Gives the program the chosen point lights, unless they are what it has.
+    void setPointLights(const LightUniforms& u, const SceneLights& lights, uint8_t chosen);
     void setMaterial(const LightUniforms& u, const Material& material);
     Material materialFor(const engine::MeshRenderer& renderer, engine::Assets* assets, engine::Log& log);
     GLuint textureFor(const std::string& name, const engine::MeshRenderer& renderer, engine::Assets* assets,
@@ -197,7 +199,8 @@ private:
     // The batch's instances inside the view's frustum, into m_visible.
     std::span<const MeshInstance> visible(const Batch& batch, const engine::Mat4& viewProjection);
     // What of the solid batches a view shows, into m_shown, nearest first.
-    void gatherShown(const std::vector<Batch>& solid, const engine::Mat4& viewProjection, engine::Vec3 eye);
+    void gatherShown(const std::vector<Batch>& solid, const SceneLights& lights, const engine::Mat4& viewProjection,
+                     engine::Vec3 eye);
 
     GlApi m_api = GlApi::Desktop;
     GLuint m_program = 0;
@@ -230,7 +233,7 @@ private:
         size_t batch = 0;
         size_t first = 0, count = 0;  // into m_shownInstances
         float nearest = 0;            // from the eye to the nearest instance's bounds
-        engine::Vec4 reach{0};        // a world sphere round the shown instances
+        uint8_t lights = 0;           // the point lights reaching them
     };
     std::vector<Shown> m_shown;
     std::vector<MeshInstance> m_shownInstances;
