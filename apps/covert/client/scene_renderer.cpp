@@ -679,7 +679,20 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     }
     const auto planes = frustumPlanes(view.viewProjection);
     bool figuresInReach = false;
-    for (const Figure& f : m_figures) figuresInReach = figuresInReach || sphereVisible(planes, f.bounds);
+    // The texels the figures in reach cover (x0, y0, x1, y1), with a margin.
+    std::array<int, 4> figureTexels{size, size, 0, 0};
+    for (const Figure& f : m_figures) {
+        if (!sphereVisible(planes, f.bounds)) continue;
+        figuresInReach = true;
+        const engine::Vec4 c = view.viewProjection * engine::Vec4(Vec3(f.bounds), 1);
+        const float texels = f.bounds.w / radius * float(size) * 0.5f + 2;
+        const float x = (c.x * 0.5f + 0.5f) * float(size), y = (c.y * 0.5f + 0.5f) * float(size);
+        figureTexels = {std::min(figureTexels[0], int(std::floor(x - texels))),
+                        std::min(figureTexels[1], int(std::floor(y - texels))),
+                        std::max(figureTexels[2], int(std::ceil(x + texels))),
+                        std::max(figureTexels[3], int(std::ceil(y + texels)))};
+    }
+    for (int& v : figureTexels) v = std::clamp(v, 0, size);
     const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
     m_shadowMatrix = bias * view.viewProjection;
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -708,12 +721,27 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
         m_shadowKey = key;
         m_shadowKeyValid = true;
     }
+    // Only where the figures are now or were last frame does the sampled
+    // map differ from the solid casters' (all of it after those changed).
+    std::array<int, 4> copy = solidKept ? m_shadowFigureTexels : std::array<int, 4>{0, 0, size, size};
+    if (figuresInReach)
+        copy = {std::min(copy[0], figureTexels[0]), std::min(copy[1], figureTexels[1]),
+                std::max(copy[2], figureTexels[2]), std::max(copy[3], figureTexels[3])};
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_staticShadowFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shadowFramebuffer);
-    glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    if (copy[0] < copy[2] && copy[1] < copy[3])
+        glBlitFramebuffer(copy[0], copy[1], copy[2], copy[3], copy[0], copy[1], copy[2], copy[3], GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
-    if (figuresInReach) drawFigures(view, lights, true);
+    if (figuresInReach) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(figureTexels[0], figureTexels[1], figureTexels[2] - figureTexels[0],
+                  figureTexels[3] - figureTexels[1]);
+        drawFigures(view, lights, true);
+        glDisable(GL_SCISSOR_TEST);
+    }
     m_shadowHasFigures = figuresInReach;
+    m_shadowFigureTexels = figuresInReach ? figureTexels : std::array<int, 4>{0, 0, 0, 0};
     glDisable(GL_POLYGON_OFFSET_FILL);
     return true;
 }

@@ -25,6 +25,7 @@
 // the picture, then those of Additive ones adding their light to it.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -251,7 +252,8 @@ private:
     GLint m_skinnedDepthViewProjection = -1, m_skinnedDepthModel = -1, m_skinnedDepthBones = -1;
     GLuint m_shadowTexture = 0, m_shadowFramebuffer = 0;
     GLuint m_staticShadowTexture = 0, m_staticShadowFramebuffer = 0;  // the solid casters alone
-    bool m_shadowHasFigures = false;  // the sampled map holds figures drawn over the solid casters
+    bool m_shadowHasFigures = false;                      // the sampled map holds figures drawn over the solid casters
+    std::array<int, 4> m_shadowFigureTexels{0, 0, 0, 0};  // where: x0, y0, x1, y1
     int m_shadowSize = 0;
     bool m_shadowReady = false;
     uint64_t m_shadowKey = 0;  // what the solid casters' map last drew, while m_shadowKeyValid
