@@ -1,16 +1,18 @@
-// bench_client [--scene GamePlay] [--setup SCRIPT] [--size 1280x720] [--frames 300]
-//              [--warmup 30] [--mode both|scene|boxes] [--boxes N] [--no-shadows] [--gles]
-//              [--screenshot FILE]
+// bench_client [--scene GamePlay] [--setup SCRIPT | --level N... | --all-levels] [--size 1280x720]
+//              [--frames 300] [--warmup 30] [--mode both|scene|boxes] [--boxes N] [--no-shadows]
+//              [--gles] [--screenshot FILE]
 //
 // Frames per second of the window client drawing a scene offscreen (EGL,
 // into a framebuffer object, each frame finished before the next), beside a
 // baseline of the same binary drawing plain lit boxes in one instanced call:
 // as many triangles as the scene's cameras drew (or --boxes N). --setup runs
 // an automation script first, to measure a level in play rather than its
-// objective screen. The world is not stepped while
+// objective screen; --level N does the same for mission level N (several
+// levels, or --all-levels, measure each and name the busiest). The world is not stepped while
 // measuring: this is the cost of drawing what the engine describes (the
 // walk over the scene, the UI and its text, every camera) against the raw
 // draw. Prints one line per mode and the ratio, then a RESULT line.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,11 +22,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include <CLI/CLI.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <fstream>
-#include <sstream>
 #include "client/offscreen_context.h"
 #include "client/renderer.h"
 #include "engine/automation/script_runner.h"
@@ -40,20 +42,32 @@ using Clock = std::chrono::steady_clock;
 struct Measured {
     double fps = 0;
     double msPerFrame = 0;
+    // Processor time of every thread (the rasteriser's included) per frame:
+    // the work a frame takes, which other programs on the machine slow less
+    // than they slow the wall clock.
+    double cpuMsPerFrame = 0;
 };
+
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 template <class Draw>
 Measured measure(int warmup, int frames, Draw draw) {
     for (int i = 0; i < warmup; ++i) draw();
     glFinish();
     const auto start = Clock::now();
+    const double cpuStart = processorSeconds();
     for (int i = 0; i < frames; ++i) {
         draw();
         // llvmpipe draws when it must: make each frame really happen.
         glFinish();
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return {frames / seconds, seconds * 1000.0 / frames};
+    return {frames / seconds, seconds * 1000.0 / frames, (processorSeconds() - cpuStart) * 1000.0 / frames};
 }
 
 size_t countRenderers(engine::World& world) {
@@ -98,6 +112,37 @@ Measured drawBoxes(covert::client::Renderer& renderer, GLuint framebuffer, int w
     });
 }
 
+// The automation that puts mission level `level` in play: its objective
+// screen dismissed and its start played out, at the mission's far clip.
+std::string levelSetup(int level) {
+    const std::string n = std::to_string(level);
+    return "prefs Levels " + n + "\nstatic StaticVariables.levelId " + n +
+           "\nload GamePlay\nframes 2\nclick /Canvas/ObjectiveScreen/PlayButton\nseconds 1.5\n";
+}
+
+bool runSetup(covert::Session& session, const std::string& text, const std::filesystem::path& dir,
+              const std::string& name) {
+    std::vector<engine::ScriptLine> lines;
+    std::string error;
+    if (!engine::parseScript(text, lines, error)) {
+        std::fprintf(stderr, "bench_client: %s: %s\n", name.c_str(), error.c_str());
+        return false;
+    }
+    engine::ScriptRunner runner(session.world(), session.commands(), {});
+    if (int code = runner.run(lines, dir.empty() ? "." : dir); code != 0) {
+        std::fprintf(stderr, "bench_client: the setup %s failed (%d)\n", name.c_str(), code);
+        return false;
+    }
+    return true;
+}
+
+struct Run {
+    std::string label;
+    size_t renderers = 0, triangles = 0, drawCalls = 0, boxes = 0;
+    Measured scene, baseline;
+    double ratio = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,20 +150,29 @@ int main(int argc, char** argv) {
     std::string scene = "GamePlay", mode = "both", size = "1280x720", assets;
     int frames = 300, warmup = 30;
     size_t boxCount = 0;
-    bool gles = false, noShadows = false;
+    bool gles = false, noShadows = false, allLevels = false;
     std::string setup, screenshot;
+    std::vector<int> levels;
     app.add_option("--scene", scene, "Scene to draw");
-    app.add_option("--screenshot", screenshot, "Write the frame measured to this PNG file, to see what was drawn");
-    app.add_option("--setup", setup, "Automation script run after the scene loads, before measuring");
+    app.add_option("--screenshot", screenshot, "Write the frame measured (the last level's) to this PNG file");
+    auto* setupOption =
+        app.add_option("--setup", setup, "Automation script run after the scene loads, before measuring");
+    auto* levelOption =
+        app.add_option("--level", levels, "Mission levels to measure in play, each in turn")->excludes(setupOption);
+    app.add_flag("--all-levels", allLevels, "Measure every mission level, 1 to 10")
+        ->excludes(setupOption)
+        ->excludes(levelOption);
     app.add_flag("--no-shadows", noShadows, "Draw without the shadow map");
     app.add_option("--assets", assets, "Folder holding scenes and templates");
     app.add_option("--size", size, "Picture size, WxH");
     app.add_option("--frames", frames, "Frames to measure")->check(CLI::PositiveNumber);
     app.add_option("--warmup", warmup, "Frames drawn before measuring")->check(CLI::NonNegativeNumber);
     app.add_option("--mode", mode, "What to measure")->check(CLI::IsMember({"both", "scene", "boxes"}));
-    app.add_option("--boxes", boxCount, "Boxes of the baseline (default: the scene's renderer count)");
+    app.add_option("--boxes", boxCount, "Boxes of the baseline (default: a box for every 12 triangles drawn)");
     app.add_flag("--gles", gles, "OpenGL ES 3.0 instead of OpenGL 3.3 core");
     CLI11_PARSE(app, argc, argv);
+    if (allLevels)
+        for (int l = 1; l <= 10; ++l) levels.push_back(l);
     int width = 0, height = 0;
     if (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width < 1 || height < 1) {
         std::fprintf(stderr, "bench_client: --size expects WxH\n");
@@ -159,55 +213,78 @@ int main(int argc, char** argv) {
     }
     // Let the scene set itself up (starts, first routines) before drawing.
     for (int i = 0; i < 30; ++i) world.step(1.0f / 60.0f);
-    if (!setup.empty()) {
-        std::ifstream in(setup, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::vector<engine::ScriptLine> lines;
-        if (!in || !engine::parseScript(text.str(), lines, error)) {
-            std::fprintf(stderr, "bench_client: %s: %s\n", setup.c_str(), in ? error.c_str() : "cannot be read");
-            return 2;
-        }
-        engine::ScriptRunner runner(world, session.commands(), {});
-        const std::filesystem::path dir = std::filesystem::path(setup).parent_path();
-        if (int code = runner.run(lines, dir.empty() ? "." : dir); code != 0) {
-            std::fprintf(stderr, "bench_client: the setup script failed (%d)\n", code);
-            return 2;
-        }
-    }
     if (noShadows) {
         covert::client::RenderQuality quality = renderer->scene().quality();
         quality.shadows = false;
         renderer->scene().setQuality(quality);
     }
-    const size_t renderers = countRenderers(world);
-    // One frame to learn what the scene's cameras draw.
-    renderer->drawFrame(world, target.framebuffer());
-    const size_t triangles = renderer->scene().lastTriangles();
-    size_t drawCalls = renderer->scene().lastDrawCalls();
-    if (boxCount == 0) boxCount = std::max<size_t>(1, (triangles + 11) / 12);
-
     std::printf("offscreen %dx%d, %s\n", width, height, context->description().c_str());
-    Measured sceneResult, boxResult;
-    if (mode != "boxes") {
-        sceneResult = measure(warmup, frames, [&] { renderer->drawFrame(world, target.framebuffer()); });
-        // A shadow map kept from frame to frame is not drawn again: count what a steady frame costs.
-        drawCalls = renderer->scene().lastDrawCalls();
-        std::printf("scene %-12s %5zu renderers %7zu triangles %4zu draw calls  %8.1f fps  %7.3f ms/frame\n",
-                    scene.c_str(), renderers, triangles, drawCalls, sceneResult.fps, sceneResult.msPerFrame);
+
+    // What is measured: the scene as loaded (or as --setup leaves it), or each level in turn.
+    struct Setup {
+        std::string label, text, name;
+        std::filesystem::path dir;
+    };
+    std::vector<Setup> setups;
+    if (!setup.empty()) {
+        std::ifstream in(setup, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!in) {
+            std::fprintf(stderr, "bench_client: %s: cannot be read\n", setup.c_str());
+            return 2;
+        }
+        setups.push_back({scene, text.str(), setup, std::filesystem::path(setup).parent_path()});
     }
-    if (mode != "scene") {
-        boxResult = drawBoxes(*renderer, target.framebuffer(), width, height, boxCount, warmup, frames);
-        std::printf("baseline boxes     %5zu instanced  %8.1f fps  %7.3f ms/frame\n", boxCount, boxResult.fps,
-                    boxResult.msPerFrame);
+    for (int l : levels)
+        setups.push_back({"level" + std::to_string(l), levelSetup(l), "of level " + std::to_string(l), "."});
+    if (setups.empty()) setups.push_back({scene, "", "", "."});
+
+    std::vector<Run> runs;
+    for (const Setup& s : setups) {
+        if (!s.text.empty() && !runSetup(session, s.text, s.dir, s.name)) return 2;
+        Run run;
+        run.label = s.label;
+        run.renderers = countRenderers(world);
+        // One frame to learn what the scene's cameras draw.
+        renderer->drawFrame(world, target.framebuffer());
+        run.triangles = renderer->scene().lastTriangles();
+        run.drawCalls = renderer->scene().lastDrawCalls();
+        run.boxes = boxCount ? boxCount : std::max<size_t>(1, (run.triangles + 11) / 12);
+        if (mode != "boxes") {
+            run.scene = measure(warmup, frames, [&] { renderer->drawFrame(world, target.framebuffer()); });
+            // A shadow map kept from frame to frame is not drawn again: count what a steady frame costs.
+            run.drawCalls = renderer->scene().lastDrawCalls();
+            std::printf(
+                "scene %-12s %5zu renderers %7zu triangles %4zu draw calls  %8.1f fps  %7.3f ms/frame  "
+                "%7.2f cpu ms/frame\n",
+                run.label.c_str(), run.renderers, run.triangles, run.drawCalls, run.scene.fps, run.scene.msPerFrame,
+                run.scene.cpuMsPerFrame);
+        }
+        if (mode != "scene") {
+            run.baseline = drawBoxes(*renderer, target.framebuffer(), width, height, run.boxes, warmup, frames);
+            std::printf("baseline boxes     %5zu instanced  %8.1f fps  %7.3f ms/frame  %7.2f cpu ms/frame\n", run.boxes,
+                        run.baseline.fps, run.baseline.msPerFrame, run.baseline.cpuMsPerFrame);
+        }
+        run.ratio = mode == "both" && run.baseline.fps > 0 ? run.scene.fps / run.baseline.fps : 0;
+        if (mode == "both") std::printf("ratio scene/baseline %.3f\n", run.ratio);
+        std::printf(
+            "RESULT bench=client scene=%s size=%dx%d shadows=%d renderers=%zu triangles=%zu draw_calls=%zu "
+            "boxes=%zu frames=%d scene_fps=%.1f boxes_fps=%.1f ratio=%.3f scene_cpu_ms=%.2f boxes_cpu_ms=%.2f\n",
+            run.label.c_str(), width, height, noShadows ? 0 : 1, run.renderers, run.triangles, run.drawCalls, run.boxes,
+            frames, run.scene.fps, run.baseline.fps, run.ratio, run.scene.cpuMsPerFrame, run.baseline.cpuMsPerFrame);
+        std::fflush(stdout);
+        runs.push_back(run);
     }
-    const double ratio = mode == "both" && boxResult.fps > 0 ? sceneResult.fps / boxResult.fps : 0;
-    if (mode == "both") std::printf("ratio scene/baseline %.3f\n", ratio);
-    std::printf(
-        "RESULT bench=client scene=%s size=%dx%d shadows=%d renderers=%zu triangles=%zu draw_calls=%zu boxes=%zu "
-        "frames=%d scene_fps=%.1f boxes_fps=%.1f ratio=%.3f\n",
-        scene.c_str(), width, height, noShadows ? 0 : 1, renderers, triangles, drawCalls, boxCount, frames,
-        sceneResult.fps, boxResult.fps, ratio);
+    if (runs.size() > 1 && mode != "boxes") {
+        // The busiest level is the one that draws slowest.
+        const Run& busiest = *std::min_element(runs.begin(), runs.end(),
+                                               [](const Run& a, const Run& b) { return a.scene.fps < b.scene.fps; });
+        std::printf("busiest %s: %.1f fps, %zu triangles, %zu draw calls, ratio %.3f\n", busiest.label.c_str(),
+                    busiest.scene.fps, busiest.triangles, busiest.drawCalls, busiest.ratio);
+        std::printf("RESULT bench=client busiest=%s scene_fps=%.1f boxes_fps=%.1f ratio=%.3f\n", busiest.label.c_str(),
+                    busiest.scene.fps, busiest.baseline.fps, busiest.ratio);
+    }
     if (!screenshot.empty() && !renderer->capture(world, screenshot, 1, error))
         std::fprintf(stderr, "bench_client: %s\n", error.c_str());
     std::filesystem::remove_all(dataDir);

@@ -115,6 +115,17 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(GlApi api, std::string& err
     r->m_skinnedDepthViewProjection = glGetUniformLocation(r->m_skinnedDepthProgram, "uViewProjection");
     r->m_skinnedDepthModel = glGetUniformLocation(r->m_skinnedDepthProgram, "uModel");
     r->m_skinnedDepthBones = glGetUniformLocation(r->m_skinnedDepthProgram, "uBones");
+    r->m_particleProgram = buildProgram(api, shaders::kSceneVertex, shaders::kParticleFragment, error);
+    if (!r->m_particleProgram) return nullptr;
+    const GLuint pp = r->m_particleProgram;
+    r->m_pu = {glGetUniformLocation(pp, "uViewProjection"),
+               glGetUniformLocation(pp, "uBillboard"),
+               glGetUniformLocation(pp, "uCameraRight"),
+               glGetUniformLocation(pp, "uCameraUp"),
+               glGetUniformLocation(pp, "uEye"),
+               glGetUniformLocation(pp, "uFogStart"),
+               glGetUniformLocation(pp, "uFogEnd"),
+               glGetUniformLocation(pp, "uFogColor")};
     r->m_skyProgram = buildProgram(api, shaders::kSkyVertex, shaders::kSkyFragment, error);
     if (!r->m_skyProgram) return nullptr;
     const GLuint sky = r->m_skyProgram;
@@ -153,12 +164,14 @@ SceneRenderer::~SceneRenderer() {
     if (m_instanceBuffer) glDeleteBuffers(1, &m_instanceBuffer);
     if (m_program) glDeleteProgram(m_program);
     if (m_skinnedProgram) glDeleteProgram(m_skinnedProgram);
-    for (GLuint p : {m_depthProgram, m_skinnedDepthProgram, m_skyProgram})
+    for (GLuint p : {m_depthProgram, m_skinnedDepthProgram, m_skyProgram, m_particleProgram})
         if (p) glDeleteProgram(p);
     for (auto& [name, texture] : m_materialTextures)
         if (texture) glDeleteTextures(1, &texture);
-    if (m_shadowTexture) glDeleteTextures(1, &m_shadowTexture);
-    if (m_shadowFramebuffer) glDeleteFramebuffers(1, &m_shadowFramebuffer);
+    for (GLuint t : {m_shadowTexture, m_staticShadowTexture})
+        if (t) glDeleteTextures(1, &t);
+    for (GLuint f : {m_shadowFramebuffer, m_staticShadowFramebuffer})
+        if (f) glDeleteFramebuffers(1, &f);
     if (m_skyVao) glDeleteVertexArrays(1, &m_skyVao);
     if (m_skyBuffer) glDeleteBuffers(1, &m_skyBuffer);
 }
@@ -244,6 +257,11 @@ SceneRenderer::LightUniforms SceneRenderer::lightUniforms(GLuint p) {
 
 // Texture units: 0 albedo, 1 normal map, 2 the shadow map.
 void SceneRenderer::setMaterial(const LightUniforms& u, const Material& material) {
+    // Batches of one material follow each other often; a change of uniforms
+    // or textures costs a software driver a new state for the draw.
+    if (m_materialSet && material == m_lastMaterial) return;
+    m_materialSet = true;
+    m_lastMaterial = material;
     glUniform1i(u.unlit, material.emissive ? 1 : 0);
     glUniform1i(u.textured, !material.albedo ? 0 : material.normal ? 2 : 1);
     if (!material.albedo) return;
@@ -310,18 +328,9 @@ void SceneRenderer::setLights(const LightUniforms& u, const SceneView& view, con
         glUniform3fv(u.directionalDirection, GLsizei(nd), glm::value_ptr(dirs[0]));
         glUniform3fv(u.directionalColor, GLsizei(nd), glm::value_ptr(dirColours[0]));
     }
-    engine::Vec4 points[8], directions[8];
-    Vec3 pointColours[8];
-    const size_t np = std::min<size_t>(lights.point.size(), 8);
-    for (size_t i = 0; i < np; ++i)
-        points[i] = lights.point[i].positionRange, pointColours[i] = lights.point[i].color,
-        directions[i] = lights.point[i].direction;
-    glUniform1i(u.pointCount, GLint(np));
-    if (np) {
-        glUniform4fv(u.pointPositionRange, GLsizei(np), glm::value_ptr(points[0]));
-        glUniform3fv(u.pointColor, GLsizei(np), glm::value_ptr(pointColours[0]));
-        glUniform4fv(u.pointDirection, GLsizei(np), glm::value_ptr(directions[0]));
-    }
+    m_pointsSet = false;
+    setPointLights(u, lights, 0xff);
+    m_materialSet = false;
     glUniform1i(u.textured, 0);
     glUniform1i(u.albedo, 0);
     glUniform1i(u.normalMap, 1);
@@ -338,6 +347,54 @@ void SceneRenderer::setLights(const LightUniforms& u, const SceneView& view, con
     glUniform1f(u.fogStart, view.fogStart);
     glUniform1f(u.fogEnd, view.fogEnd);
     glUniform3fv(u.fogColor, 1, glm::value_ptr(view.fogColor));
+}
+
+uint8_t SceneRenderer::lightsReaching(const SceneLights& lights, const engine::Vec4& sphere) {
+    // A light fades to nothing at its range: those out of reach add nothing
+    // there, and each one left out is a loop the shader does not run for
+    // every pixel.
+    uint8_t chosen = 0;
+    const size_t all = std::min<size_t>(lights.point.size(), 8);
+    for (size_t i = 0; i < all; ++i) {
+        const engine::Vec4& p = lights.point[i].positionRange;
+        if (glm::length(Vec3(p) - Vec3(sphere)) < p.w + sphere.w) chosen |= uint8_t(1u << i);
+    }
+    return chosen;
+}
+
+void SceneRenderer::setPointLights(const LightUniforms& u, const SceneLights& lights, uint8_t chosen) {
+    const size_t all = std::min<size_t>(lights.point.size(), 8);
+    if (m_pointsSet && chosen == m_pointsChosen) return;
+    m_pointsSet = true;
+    m_pointsChosen = chosen;
+    engine::Vec4 points[8], directions[8];
+    Vec3 pointColours[8];
+    GLsizei np = 0;
+    for (size_t i = 0; i < all; ++i) {
+        if (!(chosen & (1u << i))) continue;
+        points[np] = lights.point[i].positionRange;
+        pointColours[np] = lights.point[i].color;
+        directions[np] = lights.point[i].direction;
+        ++np;
+    }
+    glUniform1i(u.pointCount, np);
+    if (np) {
+        glUniform4fv(u.pointPositionRange, np, glm::value_ptr(points[0]));
+        glUniform3fv(u.pointColor, np, glm::value_ptr(pointColours[0]));
+        glUniform4fv(u.pointDirection, np, glm::value_ptr(directions[0]));
+    }
+}
+
+void SceneRenderer::useParticleProgram(const SceneView& view) {
+    glUseProgram(m_particleProgram);
+    glUniformMatrix4fv(m_pu.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform1i(m_pu.billboard, 1);
+    glUniform3fv(m_pu.cameraRight, 1, glm::value_ptr(view.cameraRight));
+    glUniform3fv(m_pu.cameraUp, 1, glm::value_ptr(view.cameraUp));
+    glUniform3fv(m_pu.eye, 1, glm::value_ptr(view.eye));
+    glUniform1f(m_pu.fogStart, view.fogStart);
+    glUniform1f(m_pu.fogEnd, view.fogEnd);
+    glUniform3fv(m_pu.fogColor, 1, glm::value_ptr(view.fogColor));
 }
 
 void SceneRenderer::useProgram(const SceneView& view, const SceneLights& lights, bool billboard, int unlit) {
@@ -451,6 +508,7 @@ void SceneRenderer::drawFigures(const SceneView& view, const SceneLights& lights
             glUniformMatrix3fv(m_su.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
             glUniform4f(m_su.tint, f.tint.r, f.tint.g, f.tint.b, f.tint.a);
             glUniformMatrix4fv(m_su.bones, GLsizei(f.boneCount), GL_FALSE, glm::value_ptr(m_figureBones[f.firstBone]));
+            setPointLights(m_su.light, lights, lightsReaching(lights, f.bounds));
         }
         glFrontFace(glm::determinant(glm::mat3(f.world)) < 0 ? GL_CW : GL_CCW);
         glBindVertexArray(f.model->mesh.vao);
@@ -462,7 +520,8 @@ void SceneRenderer::drawFigures(const SceneView& view, const SceneLights& lights
     glFrontFace(GL_CCW);
 }
 
-void SceneRenderer::drawBatch(const GpuMesh& mesh, std::span<const MeshInstance> instances, bool mirrored) {
+void SceneRenderer::drawBatch(const GpuMesh& mesh, std::span<const MeshInstance> instances, bool mirrored,
+                              bool countTriangles) {
     if (instances.empty()) return;
     const size_t bytes = instances.size_bytes();
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
@@ -487,7 +546,7 @@ void SceneRenderer::drawBatch(const GpuMesh& mesh, std::span<const MeshInstance>
     glFrontFace(mirrored ? GL_CW : GL_CCW);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(instances.size()));
     ++m_drawCalls;
-    if (!m_inShadowPass) m_triangles += size_t(mesh.indexCount / 3) * instances.size();
+    if (countTriangles) m_triangles += size_t(mesh.indexCount / 3) * instances.size();
     glBindVertexArray(0);
 }
 
@@ -497,6 +556,43 @@ std::span<const MeshInstance> SceneRenderer::visible(const Batch& batch, const M
     for (size_t i = 0; i < batch.instances.size(); ++i)
         if (sphereVisible(planes, batch.bounds[i])) m_visible.push_back(batch.instances[i]);
     return m_visible;
+}
+
+void SceneRenderer::gatherShown(const std::vector<Batch>& solid, const SceneLights& lights, const Mat4& viewProjection,
+                                Vec3 eye) {
+    const auto planes = frustumPlanes(viewProjection);
+    m_shown.clear();
+    m_shownInstances.clear();
+    struct Entry {
+        uint8_t lights;
+        float distance;
+        size_t instance;
+    };
+    std::vector<Entry> order;
+    for (size_t b = 0; b < solid.size(); ++b) {
+        const Batch& batch = solid[b];
+        order.clear();
+        for (size_t i = 0; i < batch.instances.size(); ++i) {
+            const engine::Vec4& s = batch.bounds[i];
+            if (sphereVisible(planes, s))
+                order.push_back({lightsReaching(lights, s), glm::length(Vec3(s) - eye) - s.w, i});
+        }
+        // A batch spread over a level (its floor, its walls) is drawn in
+        // parts that share their lights, so that each part's pixels loop
+        // only over the lamps near it; nearest first within a part.
+        std::stable_sort(order.begin(), order.end(), [](const Entry& a, const Entry& c) {
+            return a.lights != c.lights ? a.lights < c.lights : a.distance < c.distance;
+        });
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (k == 0 || order[k].lights != order[k - 1].lights)
+                m_shown.push_back({b, m_shownInstances.size(), 0, order[k].distance, order[k].lights});
+            m_shownInstances.push_back(batch.instances[order[k].instance]);
+            ++m_shown.back().count;
+        }
+    }
+    // Nearest first, so that the depth pass hides what lies behind early.
+    std::stable_sort(m_shown.begin(), m_shown.end(),
+                     [](const Shown& a, const Shown& c) { return a.nearest < c.nearest; });
 }
 
 void SceneRenderer::drawInstances(engine::MeshShape shape, std::span<const MeshInstance> instances,
@@ -517,26 +613,35 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     if (!m_quality.shadows || lights.directional.empty() || camera.orthographic) return false;
     const int size = std::clamp(m_quality.shadowMapSize, 256, 4096);
     if (size != m_shadowSize) {
-        if (m_shadowTexture) glDeleteTextures(1, &m_shadowTexture);
-        if (!m_shadowFramebuffer) glGenFramebuffers(1, &m_shadowFramebuffer);
-        glGenTextures(1, &m_shadowTexture);
-        glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture, 0);
-        const GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
+        // Two maps: the one sampled, and the solid casters alone, which the
+        // sampled one starts from whenever posed figures are drawn over it.
+        auto make = [size](GLuint& texture, GLuint& framebuffer, bool compare) {
+            if (texture) glDeleteTextures(1, &texture);
+            if (!framebuffer) glGenFramebuffers(1, &framebuffer);
+            glGenTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                         nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, compare ? GL_LINEAR : GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, compare ? GL_LINEAR : GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            if (compare) {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            }
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+            const GLenum none = GL_NONE;
+            glDrawBuffers(1, &none);
+            glReadBuffer(GL_NONE);
+        };
+        make(m_shadowTexture, m_shadowFramebuffer, true);
+        make(m_staticShadowTexture, m_staticShadowFramebuffer, false);
         m_shadowSize = size;
         m_shadowKeyValid = false;
+        m_shadowHasFigures = false;
     }
     // The map covers a sphere round the part of the view nearest the eye
     // (where shadows show). Its centre moves in steps of an eighth of the
@@ -574,37 +679,70 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     }
     const auto planes = frustumPlanes(view.viewProjection);
     bool figuresInReach = false;
-    for (const Figure& f : m_figures) figuresInReach = figuresInReach || sphereVisible(planes, f.bounds);
-    const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
-    if (!figuresInReach && m_shadowKeyValid && key == m_shadowKey) {
-        m_shadowMatrix = bias * view.viewProjection;
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        return true;
+    // The texels the figures in reach cover (x0, y0, x1, y1), with a margin.
+    std::array<int, 4> figureTexels{size, size, 0, 0};
+    for (const Figure& f : m_figures) {
+        if (!sphereVisible(planes, f.bounds)) continue;
+        figuresInReach = true;
+        const engine::Vec4 c = view.viewProjection * engine::Vec4(Vec3(f.bounds), 1);
+        const float texels = f.bounds.w / radius * float(size) * 0.5f + 2;
+        const float x = (c.x * 0.5f + 0.5f) * float(size), y = (c.y * 0.5f + 0.5f) * float(size);
+        figureTexels = {std::min(figureTexels[0], int(std::floor(x - texels))),
+                        std::min(figureTexels[1], int(std::floor(y - texels))),
+                        std::max(figureTexels[2], int(std::ceil(x + texels))),
+                        std::max(figureTexels[3], int(std::ceil(y + texels)))};
     }
-    m_shadowKey = key;
-    m_shadowKeyValid = !figuresInReach;
-
+    for (int& v : figureTexels) v = std::clamp(v, 0, size);
+    const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+    m_shadowMatrix = bias * view.viewProjection;
     glGetIntegerv(GL_VIEWPORT, viewport);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
+    const bool solidKept = m_shadowKeyValid && key == m_shadowKey;
+    if (solidKept && !figuresInReach && !m_shadowHasFigures) return true;
+
     glViewport(0, 0, size, size);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // Both faces: the thin walls and floors of a level are single boxes.
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(m_depthProgram);
-    glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-    glUniform1i(m_depthBillboard, 0);
-    m_inShadowPass = true;
-    for (const Batch& b : solid)
-        if (b.castsShadows) drawBatch(*b.mesh, visible(b, view.viewProjection), b.mirrored);
-    m_inShadowPass = false;
-    drawFigures(view, lights, true);
+    if (!solidKept) {
+        // The solid casters cover the whole map (a level's floor alone
+        // does): drawn only when they or the fit change; the figures, which
+        // move every frame, are drawn over a copy.
+        glBindFramebuffer(GL_FRAMEBUFFER, m_staticShadowFramebuffer);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUseProgram(m_depthProgram);
+        glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+        glUniform1i(m_depthBillboard, 0);
+        for (const Batch& b : solid)
+            if (b.castsShadows) drawBatch(*b.mesh, visible(b, view.viewProjection), b.mirrored, false);
+        m_shadowKey = key;
+        m_shadowKeyValid = true;
+    }
+    // Only where the figures are now or were last frame does the sampled
+    // map differ from the solid casters' (all of it after those changed).
+    std::array<int, 4> copy = solidKept ? m_shadowFigureTexels : std::array<int, 4>{0, 0, size, size};
+    if (figuresInReach)
+        copy = {std::min(copy[0], figureTexels[0]), std::min(copy[1], figureTexels[1]),
+                std::max(copy[2], figureTexels[2]), std::max(copy[3], figureTexels[3])};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_staticShadowFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shadowFramebuffer);
+    if (copy[0] < copy[2] && copy[1] < copy[3])
+        glBlitFramebuffer(copy[0], copy[1], copy[2], copy[3], copy[0], copy[1], copy[2], copy[3], GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
+    if (figuresInReach) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(figureTexels[0], figureTexels[1], figureTexels[2] - figureTexels[0],
+                  figureTexels[3] - figureTexels[1]);
+        drawFigures(view, lights, true);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    m_shadowHasFigures = figuresInReach;
+    m_shadowFigureTexels = figuresInReach ? figureTexels : std::array<int, 4>{0, 0, 0, 0};
     glDisable(GL_POLYGON_OFFSET_FILL);
-    m_shadowMatrix = bias * view.viewProjection;
     return true;
 }
 
@@ -760,13 +898,30 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         glCullFace(GL_BACK);
         useProgram(view, lights, false, 0);
         size_t drawn = 0;
-        for (const Batch& b : solid) {
-            std::span<const MeshInstance> shown = visible(b, view.viewProjection);
-            if (shown.empty()) continue;
-            setMaterial(m_u.light, b.material);
-            drawBatch(*b.mesh, shown, b.mirrored);
-            drawn += shown.size();
+        gatherShown(solid, lights, view.viewProjection, view.eye);
+        // Depth first, then colour where the depth is the nearest: each
+        // pixel of the solid world is lit once, however many walls, floors
+        // and ceilings lie behind it. Laying depth costs a fraction of
+        // shading it.
+        glUseProgram(m_depthProgram);
+        glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+        glUniform1i(m_depthBillboard, 0);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        for (const Shown& shown : m_shown) {
+            const Batch& b = solid[shown.batch];
+            drawBatch(*b.mesh, std::span(m_shownInstances).subspan(shown.first, shown.count), b.mirrored, false);
         }
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthFunc(GL_LEQUAL);
+        useProgram(view, lights, false, 0);
+        for (const Shown& shown : m_shown) {
+            const Batch& b = solid[shown.batch];
+            setMaterial(m_u.light, b.material);
+            setPointLights(m_u.light, lights, shown.lights);
+            drawBatch(*b.mesh, std::span(m_shownInstances).subspan(shown.first, shown.count), b.mirrored);
+            drawn += shown.count;
+        }
+        glDepthFunc(GL_LESS);
         setMaterial(m_u.light, {});
         drawFigures(view, lights, false);
         const auto planes = frustumPlanes(view.viewProjection);
@@ -793,6 +948,7 @@ void SceneRenderer::draw(engine::World& world, float scale) {
             for (const Translucent& t : translucent) {
                 if (!sphereVisible(planes, t.bounds)) continue;
                 setMaterial(m_u.light, t.material);
+                setPointLights(m_u.light, lights, lightsReaching(lights, t.bounds));
                 drawBatch(*t.mesh, std::span(&t.instance, 1), t.mirrored);
                 ++drawn;
             }
@@ -800,7 +956,7 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         }
         if (!particles.empty() || !glowing.empty()) {
             glDisable(GL_CULL_FACE);
-            useProgram(view, lights, true, 2);
+            useParticleProgram(view);
             if (!particles.empty()) drawBatch(m_shapes.at(engine::MeshShape::Quad), particles, false);
             // Last, as adding light does not depend on order; the target's
             // alpha is left as the see-through pass made it.

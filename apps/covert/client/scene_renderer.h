@@ -25,6 +25,7 @@
 // the picture, then those of Additive ones adding their light to it.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -103,7 +104,7 @@ public:
                        const SceneLights& lights);
 
     // Renderers drawn by the last draw(), summed over cameras (culled ones
-    // not counted), and the draw calls it made, the shadow map's included.
+    // not counted), and the draw calls it made, the depth pass's and the shadow map's included.
     size_t lastDrawnRenderers() const { return m_lastDrawn; }
     size_t lastDrawCalls() const { return m_drawCalls; }
     // Triangles the cameras drew in the last draw() (the shadow map's not counted).
@@ -176,6 +177,11 @@ private:
     static LightUniforms lightUniforms(GLuint program);
     void setLights(const LightUniforms& u, const SceneView& view, const SceneLights& lights, int unlit);
     void useProgram(const SceneView& view, const SceneLights& lights, bool billboard, int unlit);
+    void useParticleProgram(const SceneView& view);
+    // The point lights whose range reaches a world sphere, one bit each.
+    static uint8_t lightsReaching(const SceneLights& lights, const engine::Vec4& sphere);
+    // Gives the program the chosen point lights, unless they are what it has.
+    void setPointLights(const LightUniforms& u, const SceneLights& lights, uint8_t chosen);
     void setMaterial(const LightUniforms& u, const Material& material);
     Material materialFor(const engine::MeshRenderer& renderer, engine::Assets* assets, engine::Log& log);
     GLuint textureFor(const std::string& name, const engine::MeshRenderer& renderer, engine::Assets* assets,
@@ -188,9 +194,14 @@ private:
     // Poses the renderer's figure into m_figureBones; false when it draws as a plain shape.
     bool poseFigure(const engine::SkinnedMeshRenderer& renderer, engine::World& world, Figure& out);
     void drawFigures(const SceneView& view, const SceneLights& lights, bool depthOnly);
-    void drawBatch(const GpuMesh& mesh, std::span<const MeshInstance> instances, bool mirrored);
+    // `countTriangles`: what a camera shows (not the shadow map's or the depth pass's draws).
+    void drawBatch(const GpuMesh& mesh, std::span<const MeshInstance> instances, bool mirrored,
+                   bool countTriangles = true);
     // The batch's instances inside the view's frustum, into m_visible.
     std::span<const MeshInstance> visible(const Batch& batch, const engine::Mat4& viewProjection);
+    // What of the solid batches a view shows, into m_shown, nearest first.
+    void gatherShown(const std::vector<Batch>& solid, const SceneLights& lights, const engine::Mat4& viewProjection,
+                     engine::Vec3 eye);
 
     GlApi m_api = GlApi::Desktop;
     GLuint m_program = 0;
@@ -216,17 +227,36 @@ private:
     size_t m_lastDrawn = 0;
     size_t m_drawCalls = 0;
     size_t m_triangles = 0;
-    bool m_inShadowPass = false;
     RenderQuality m_quality;
     std::map<std::string, GLuint> m_materialTextures;  // 0: could not be loaded (logged once)
     std::vector<MeshInstance> m_visible;
+    struct Shown {
+        size_t batch = 0;
+        size_t first = 0, count = 0;  // into m_shownInstances
+        float nearest = 0;            // from the eye to the nearest instance's bounds
+        uint8_t lights = 0;           // the point lights reaching them
+    };
+    std::vector<Shown> m_shown;
+    std::vector<MeshInstance> m_shownInstances;
+    // What the bound scene program was last given, to skip repeating it.
+    Material m_lastMaterial;
+    bool m_materialSet = false;
+    uint8_t m_pointsChosen = 0;
+    bool m_pointsSet = false;
+    GLuint m_particleProgram = 0;
+    struct ParticleUniforms {
+        GLint viewProjection, billboard, cameraRight, cameraUp, eye, fogStart, fogEnd, fogColor;
+    } m_pu{};
     GLuint m_depthProgram = 0, m_skinnedDepthProgram = 0;
     GLint m_depthViewProjection = -1, m_depthBillboard = -1;
     GLint m_skinnedDepthViewProjection = -1, m_skinnedDepthModel = -1, m_skinnedDepthBones = -1;
     GLuint m_shadowTexture = 0, m_shadowFramebuffer = 0;
+    GLuint m_staticShadowTexture = 0, m_staticShadowFramebuffer = 0;  // the solid casters alone
+    bool m_shadowHasFigures = false;                      // the sampled map holds figures drawn over the solid casters
+    std::array<int, 4> m_shadowFigureTexels{0, 0, 0, 0};  // where: x0, y0, x1, y1
     int m_shadowSize = 0;
     bool m_shadowReady = false;
-    uint64_t m_shadowKey = 0;  // what the map last drew, while m_shadowKeyValid
+    uint64_t m_shadowKey = 0;  // what the solid casters' map last drew, while m_shadowKeyValid
     bool m_shadowKeyValid = false;
     engine::Mat4 m_shadowMatrix{1};
     GLuint m_skyProgram = 0, m_skyVao = 0, m_skyBuffer = 0;

@@ -25,6 +25,7 @@ layout(location = 9) in vec4 aColor;
 layout(location = 10) in vec4 aVertexColor;
 
 uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
 // 1: the instance is a particle, a square facing the camera whose side is
 // the model's x scale.
 uniform int uBillboard;
@@ -37,6 +38,10 @@ out vec4 vColor;
 out vec2 vCorner;
 out vec3 vLocal;
 out vec3 vLocalNormal;
+out vec3 vShadow;
+// The depth pass and the colour pass run this with different fragment
+// shaders; both must reach the very same depth.
+invariant gl_Position;
 
 void main() {
     vec4 world;
@@ -53,6 +58,11 @@ void main() {
     }
     vWorld = world.xyz;
     vColor = aColor * aVertexColor;
+    // The light's projection is orthographic (w stays 1), so the shadow
+    // map's coordinates interpolate exactly: one product per vertex instead
+    // of one per pixel. The offset along the normal keeps lit faces off
+    // their own depth.
+    vShadow = (uShadowMatrix * vec4(world.xyz + normalize(vNormal) * 0.04, 1.0)).xyz;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -75,6 +85,7 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec4 uTint;
 uniform mat4 uBones[48];
+uniform mat4 uShadowMatrix;
 
 out vec3 vWorld;
 out vec3 vNormal;
@@ -82,6 +93,7 @@ out vec4 vColor;
 out vec2 vCorner;
 out vec3 vLocal;
 out vec3 vLocalNormal;
+out vec3 vShadow;
 
 void main() {
     vCorner = vec2(0.0);
@@ -93,6 +105,7 @@ void main() {
     vNormal = uNormalMatrix * (mat3(skin) * aNormal);
     vWorld = world.xyz;
     vColor = aColor * uTint;
+    vShadow = (uShadowMatrix * vec4(world.xyz + normalize(vNormal) * 0.04, 1.0)).xyz;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -112,6 +125,11 @@ void main() {
 // Fog runs from uFogStart to uFogEnd (the camera's far clip) into uFogColor,
 // the colour the view is cleared to, so the far clip reads as haze, not as
 // a cut.
+//
+// No discard here: a shader that may discard makes a software rasteriser
+// test depth only after shading, so every hidden pixel would be shaded too.
+// The renderer lists per batch only the point lights whose range reaches
+// it, so most pixels loop over few of the eight.
 inline constexpr const char* kSceneFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
@@ -121,8 +139,9 @@ in vec4 vColor;
 in vec2 vCorner;
 in vec3 vLocal;
 in vec3 vLocalNormal;
+in vec3 vShadow;
 
-uniform int uUnlit;  // 1: flat colour; 2: a soft round particle
+uniform int uUnlit;  // 1: flat colour
 uniform vec3 uAmbient;
 uniform int uDirectionalCount;
 uniform vec3 uDirectionalDirection[4];  // where the light travels
@@ -140,7 +159,6 @@ uniform int uTextureSpace;  // 1: laid from the object's own axes, a tile centre
 
 uniform int uShadowed;
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uShadowMatrix;
 
 uniform vec3 uEye;
 uniform float uFogStart;
@@ -149,9 +167,7 @@ uniform vec3 uFogColor;
 
 layout(location = 0) out vec4 fragColor;
 
-float shadowAt(vec3 world, vec3 n) {
-    vec4 p = uShadowMatrix * vec4(world + n * 0.04, 1.0);
-    vec3 s = p.xyz / p.w;
+float shadowAt(vec3 s) {
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     // One tap: the linear filter of a comparing sampler already blends the
     // four nearest texels' results, and on a software rasteriser every
@@ -161,14 +177,9 @@ float shadowAt(vec3 world, vec3 n) {
 
 void main() {
     float fog = clamp((length(vWorld - uEye) - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
-    if (uUnlit == 1) {
+    // Past the fog's end nothing of the surface shows.
+    if (uUnlit == 1 || fog >= 1.0) {
         fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
-        return;
-    }
-    if (uUnlit == 2) {
-        float r = dot(vCorner, vCorner);
-        if (r > 1.0) discard;
-        fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a * (1.0 - r) * (1.0 - fog));
         return;
     }
     vec3 n = normalize(vNormal);
@@ -206,7 +217,7 @@ void main() {
     vec3 light = uAmbient;
     for (int i = 0; i < uDirectionalCount; ++i) {
         float lit = max(dot(n, -uDirectionalDirection[i]), 0.0);
-        if (i == 0 && uShadowed == 1 && lit > 0.0) lit *= shadowAt(vWorld, normalize(vNormal));
+        if (i == 0 && uShadowed == 1 && lit > 0.0) lit *= shadowAt(vShadow);
         light += uDirectionalColor[i] * lit;
     }
     for (int i = 0; i < uPointCount; ++i) {
@@ -221,6 +232,25 @@ void main() {
         light += uPointColor[i] * fade * fade * cone * max(dot(n, l), 0.0);
     }
     fragColor = vec4(mix(albedo.rgb * light, uFogColor, fog), albedo.a);
+}
+)";
+
+// Particles: camera-facing soft discs, fogged like the surfaces they float among.
+inline constexpr const char* kParticleFragment = R"(
+precision highp float;
+in vec3 vWorld;
+in vec4 vColor;
+in vec2 vCorner;
+uniform vec3 uEye;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform vec3 uFogColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float r = dot(vCorner, vCorner);
+    if (r > 1.0) discard;
+    float fog = clamp((length(vWorld - uEye) - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
+    fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a * (1.0 - r) * (1.0 - fog));
 }
 )";
 
