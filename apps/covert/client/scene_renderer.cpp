@@ -41,8 +41,16 @@ namespace {
 constexpr GLuint kInstanceAttribute = 2;  // model 2-5, normal matrix 6-8, colour 9
 constexpr GLuint kVertexColorAttribute = 10;
 
-SceneLights gatherLights(engine::World& world) {
+}  // namespace
+
+SceneLights gatherLights(engine::World& world, const Vec3& viewer) {
     SceneLights lights;
+    struct Candidate {
+        float reach;  // how far the viewer stands outside the light's range (below 0: inside it)
+        float distance;
+        SceneLights::Point point;
+    };
+    std::vector<Candidate> candidates;
     for (engine::Light* light : world.findObjectsOfType<engine::Light>()) {
         const engine::Color c = light->color;
         float intensity = light->intensity;
@@ -54,18 +62,31 @@ SceneLights gatherLights(engine::World& world) {
         const engine::Transform& t = light->transform();
         if (light->lightType == engine::LightType::Directional) {
             if (lights.directional.size() < 4) lights.directional.emplace_back(t.forward(), colour);
-        } else if (lights.point.size() < 8 && light->range > 0) {
+        } else if (light->range > 0) {
             SceneLights::Point p{engine::Vec4(t.position(), light->range), colour};
             if (light->lightType == engine::LightType::Spot)
                 p.direction = engine::Vec4(t.forward(),
                                            std::cos(glm::radians(std::clamp(light->spotAngle, 1.0f, 179.0f) * 0.5f)));
-            lights.point.push_back(p);
+            const float distance = glm::length(t.position() - viewer);
+            candidates.push_back({distance - light->range, distance, p});
         }
+    }
+    // The shader takes kMaxPointLights: a level lit by more lamps than that
+    // keeps those whose reach is nearest the viewer, so the room the player
+    // stands in is lit by its own lamps, not by the first ones in the scene.
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.reach != b.reach ? a.reach < b.reach : a.distance < b.distance;
+    });
+    for (const Candidate& c : candidates) {
+        if (lights.point.size() == kMaxPointLights) break;
+        lights.point.push_back(c.point);
     }
     if (lights.directional.empty() && lights.point.empty())
         lights.directional.emplace_back(glm::normalize(Vec3(-0.3f, -1.0f, 0.45f)), Vec3(0.75f));
     return lights;
 }
+
+namespace {
 
 // The six planes of a view's frustum, each (normal, offset) with the inside
 // where dot(normal, p) + offset >= 0.
@@ -354,7 +375,7 @@ uint8_t SceneRenderer::lightsReaching(const SceneLights& lights, const engine::V
     // there, and each one left out is a loop the shader does not run for
     // every pixel.
     uint8_t chosen = 0;
-    const size_t all = std::min<size_t>(lights.point.size(), 8);
+    const size_t all = std::min<size_t>(lights.point.size(), kMaxPointLights);
     for (size_t i = 0; i < all; ++i) {
         const engine::Vec4& p = lights.point[i].positionRange;
         if (glm::length(Vec3(p) - Vec3(sphere)) < p.w + sphere.w) chosen |= uint8_t(1u << i);
@@ -362,13 +383,15 @@ uint8_t SceneRenderer::lightsReaching(const SceneLights& lights, const engine::V
     return chosen;
 }
 
+static_assert(kMaxPointLights <= 8, "a part's chosen lights are a byte of flags");
+
 void SceneRenderer::setPointLights(const LightUniforms& u, const SceneLights& lights, uint8_t chosen) {
-    const size_t all = std::min<size_t>(lights.point.size(), 8);
+    const size_t all = std::min<size_t>(lights.point.size(), kMaxPointLights);
     if (m_pointsSet && chosen == m_pointsChosen) return;
     m_pointsSet = true;
     m_pointsChosen = chosen;
-    engine::Vec4 points[8], directions[8];
-    Vec3 pointColours[8];
+    engine::Vec4 points[kMaxPointLights], directions[kMaxPointLights];
+    Vec3 pointColours[kMaxPointLights];
     GLsizei np = 0;
     for (size_t i = 0; i < all; ++i) {
         if (!(chosen & (1u << i))) continue;
@@ -836,7 +859,8 @@ void SceneRenderer::draw(engine::World& world, float scale) {
             return true;
         },
         false);
-    const SceneLights lights = gatherLights(world);
+    const engine::Camera* viewer = engine::Camera::main(world);
+    const SceneLights lights = gatherLights(world, viewer ? viewer->transform().position() : Vec3(0));
 
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

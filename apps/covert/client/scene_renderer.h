@@ -70,6 +70,14 @@ struct SceneLights {
     std::vector<Point> point;
 };
 
+// As many point and spot lights as the shader takes (its uPointColor array).
+constexpr size_t kMaxPointLights = 8;
+
+// The world's lights for a frame seen from `viewer`: up to four directional
+// ones in scene order, and the kMaxPointLights point and spot lights that
+// reach nearest the viewer.
+SceneLights gatherLights(engine::World& world, const engine::Vec3& viewer);
+
 // How much the renderer spends on a frame (the settings' graphics quality).
 struct RenderQuality {
     bool shadows = true;

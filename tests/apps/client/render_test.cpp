@@ -1,9 +1,11 @@
 // Drawing a scene offscreen: the picture against a stored golden image, the
 // camera settings the game relies on, and the engine's screen capture.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 
+#include "client/scene_renderer.h"
 #include "client_fixture.h"
 #include "engine/components/camera.h"
 #include "engine/components/light.h"
@@ -259,6 +261,35 @@ TEST_F(Render, AFlashingLightPulsesInUnscaledTime) {
     for (int i = 0; i < 30; ++i) world.step(1.0f / 60.0f);  // a whole flash on: dark
     const long dark = redness();
     EXPECT_GT(bright, dark + dark / 10) << "the beacon did not dim between flashes";
+}
+
+// The shader takes a handful of point lights; a level with more lamps than
+// that keeps the ones round the player, wherever they stand in the scene, so
+// a stairwell lit by the level's last lamps is not left dark.
+TEST(SceneLights, MoreLampsThanTheShaderTakesKeepThoseNearTheViewer) {
+    auto session = makeSession("LitRoom");
+    engine::World& world = session->world();
+    auto lamp = [&](const std::string& name, engine::Vec3 at, float range) {
+        engine::SceneObject& o = world.createObject(name);
+        o.transform().setPosition(at);
+        auto& light = o.addComponent<engine::Light>();
+        light.lightType = engine::LightType::Point;
+        light.range = range;
+    };
+    for (int i = 0; i < int(covert::client::kMaxPointLights); ++i)
+        lamp("Far" + std::to_string(i), engine::Vec3(100 + 10 * i, 3, 0), 12);
+    const engine::Vec3 viewer(-40, 1.7, 0);
+    lamp("Near", viewer + engine::Vec3(0, 2, 1), 6);
+
+    const covert::client::SceneLights lights = covert::client::gatherLights(world, viewer);
+    ASSERT_EQ(lights.point.size(), covert::client::kMaxPointLights);
+    auto lit = [&](engine::Vec3 at) {
+        return std::any_of(lights.point.begin(), lights.point.end(),
+                           [&](const auto& p) { return glm::length(engine::Vec3(p.positionRange) - at) < 0.01f; });
+    };
+    EXPECT_TRUE(lit(viewer + engine::Vec3(0, 2, 1))) << "the lamp over the viewer is not drawn";
+    EXPECT_FALSE(lit(engine::Vec3(100 + 10 * (int(covert::client::kMaxPointLights) - 1), 3, 0)))
+        << "the farthest lamp took a place a nearer one needed";
 }
 
 // Fire and sparks add their light: over any background an additive particle
