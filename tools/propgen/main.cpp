@@ -1,11 +1,12 @@
 // covert_propgen: writes the props and the kit's weapons as glTF binaries
 // (assets/models/props/NAME.glb): crates, desks, doors, shelves, lamps,
 // security cameras, laser emitters, metal detectors, a car, a helicopter,
-// a plane, and the pistol, rifle, shotgun and sniper rifle. Each is built
-// from boxes and cylinders, one material per colour, bound whole to a
-// single "Root" bone so the runtime's model reader takes it like a
-// character. Sizes are in metres, the model standing on y = 0 and facing
-// +z (a weapon's muzzle points along +z, its grip at the origin).
+// a plane, the objective arrow, and the pistol, rifle, shotgun and sniper
+// rifle. Each is built from boxes, cylinders and cones, one material per
+// colour, bound whole to a single "Root" bone so the runtime's model reader
+// takes it like a character. Sizes are in metres, the model standing on
+// y = 0 and facing +z (a weapon's muzzle points along +z, its grip at the
+// origin).
 //
 //   covert_propgen OUTPUT_FOLDER
 #include <cmath>
@@ -71,6 +72,28 @@ public:
             quad(p, b0, t0, t1, b1, mid);
             triangle(p, centre + up * h, t1, t0, up);
             triangle(p, centre - up * h, b0, b1, -up);
+        }
+        return *this;
+    }
+
+    // A closed cone along +`axis` from the centre of its base to its tip.
+    Prop& cone(vec3 base, float radius, float length, int axis, vec4 color, int sides = 16) {
+        Part& p = part(color);
+        vec3 up(0);
+        up[axis] = 1;
+        const vec3 tip = base + up * length;
+        auto around = [&](float a) {
+            vec3 q(0);
+            q[(axis + 1) % 3] = std::cos(a) * radius;
+            q[(axis + 2) % 3] = std::sin(a) * radius;
+            return base + q;
+        };
+        for (int s = 0; s < sides; ++s) {
+            const float a0 = 6.2831853f * float(s) / float(sides), a1 = 6.2831853f * float(s + 1) / float(sides);
+            const vec3 b0 = around(a0), b1 = around(a1);
+            const vec3 out = glm::normalize((b0 + b1) * 0.5f - base);
+            triangle(p, tip, b0, b1, glm::normalize(out * length + up * radius));
+            triangle(p, base, b1, b0, -up);
         }
         return *this;
     }
@@ -264,6 +287,14 @@ std::vector<Prop> props() {
         p.box({0, -0.05f, -0.03f}, {0.035f, 0.1f, 0.04f}, kOlive);
         p.box({0, -0.02f, -0.26f}, {0.045f, 0.1f, 0.32f}, kOlive);
         p.box({0, -0.09f, 0.5f}, {0.01f, 0.12f, 0.01f}, kBlack);  // bipod
+        all.push_back(p);
+    }
+    {
+        // The objective arrow over the player's view: a shaft and a head
+        // pointing along +z, the pivot at its middle so it turns in place.
+        Prop p("objective_arrow");
+        p.cylinder({0, 0, -0.06f}, 0.018f, 0.16f, 2, vec4{0.1f, 0.7f, 0.15f, 1}, 10);
+        p.cone({0, 0, 0.02f}, 0.05f, 0.1f, 2, vec4{0.2f, 1.0f, 0.25f, 1}, 12);
         all.push_back(p);
     }
     return all;
