@@ -257,8 +257,10 @@ void RoutineScheduler::drainTimed(TimerWheel& queue, uint64_t& stale, double now
     queue.takeDue(now + kWakeSlack, due);
     // Waking routines is mostly waiting for memory: each has its slot and
     // its coroutine frame somewhere else. The due list says whose come next,
-    // so ask for them a few wakes ahead.
-    constexpr size_t kSlotsAhead = 12, kFramesAhead = 6;
+    // so ask for them a few wakes ahead: half as far as this left more
+    // misses unhidden, and twice as far was slower than either, more misses
+    // in flight than the core keeps track of (timers workload, M = 100,000).
+    constexpr size_t kSlotsAhead = 24, kFramesAhead = 12;
     const size_t count = due.size();
     // Keys grow with the order waits are made: those from this frame's waits
     // are at least this.
