@@ -118,7 +118,7 @@ class Level:
         self.rows = [r.ljust(self.w) for r in plan]
         self.markers = {}
         legend = self.src.get("legend", {})
-        for ch, spec in legend.items():
+        for ch in legend:
             if len(ch) != 1 or MARKERS.fullmatch(ch) or ch in FLOOR_CELLS:
                 self.fail(f"legend.{ch}", "a legend entry is one character that is not a marker or floor")
         self.solids = dict(SOLIDS)
@@ -159,22 +159,22 @@ class Level:
             return tuple(ref)
         self.fail(where, "a point is a plan marker or [x, z]")
 
-    def material(self, spec):
+    def material(self, what):
         theme = self.src.get("theme", {})
-        if isinstance(spec, dict):
-            return dict(spec)
-        if spec in ("wall", "cover", "floor", "roof"):
-            default = {"wall": "brick", "cover": "concrete", "floor": "concrete", "roof": "concrete"}[spec]
-            key = spec
-            spec = theme.get(key, default)
+        if isinstance(what, dict):
+            return dict(what)
+        if what in ("wall", "cover", "floor", "roof"):
+            default = {"wall": "brick", "cover": "concrete", "floor": "concrete", "roof": "concrete"}[what]
+            key = what
+            what = theme.get(key, default)
             # A ceiling given as a material roofs the plan in it.
             if key == "roof" and "roof" not in theme and not isinstance(theme.get("ceiling", True), bool):
-                spec = theme["ceiling"]
-            if isinstance(spec, dict):
-                return dict(spec)
-        if spec not in MATERIALS:
-            self.fail("theme", f"unknown material '{spec}' (one of {', '.join(MATERIALS)})")
-        return dict(MATERIALS[spec])
+                what = theme["ceiling"]
+            if isinstance(what, dict):
+                return dict(what)
+        if what not in MATERIALS:
+            self.fail("theme", f"unknown material '{what}' (one of {', '.join(MATERIALS)})")
+        return dict(MATERIALS[what])
 
     def height(self, h):
         if h == "wall":
@@ -191,8 +191,8 @@ class Level:
                 ch = self.rows[r][c]
                 if used[r][c] or ch not in self.solids:
                     continue
-                spec = self.solids[ch]
-                if not spec.get("merge"):
+                solid = self.solids[ch]
+                if not solid.get("merge"):
                     used[r][c] = True
                     out.append((ch, r, c, 1, 1))
                     continue
@@ -225,16 +225,16 @@ class Level:
                                  self.material("floor"), f"decks[{i}]"))
         counts = {}
         for ch, r, c, nr, nc in self.solid_rects():
-            spec = self.solids[ch]
-            name = spec.get("name", "Block")
+            solid = self.solids[ch]
+            name = solid.get("name", "Block")
             counts[name] = counts.get(name, 0) + 1
             x0, z0 = self.cell_xz(r, c)
             x1, z1 = self.cell_xz(r + nr - 1, c + nc - 1)
-            h = self.height(spec.get("height", 1))
+            h = self.height(solid.get("height", 1))
             sx, sz = nc * self.cell, nr * self.cell
-            if "size" in spec:
-                sx, sz = spec["size"][0] * self.cell, spec["size"][1] * self.cell
-            thin = spec.get("thin")
+            if "size" in solid:
+                sx, sz = solid["size"][0] * self.cell, solid["size"][1] * self.cell
+            thin = solid.get("thin")
             if thin:
                 # A thin run stands along its longer side.
                 if nc >= nr:
@@ -243,9 +243,9 @@ class Level:
                     sx = thin * self.cell
             base = self.deck_cell(r, c)
             kids.append(self.box(f"{name}{counts[name]}", [(x0 + x1) / 2, base + h / 2, (z0 + z1) / 2], [sx, h, sz],
-                                 self.material(spec.get("material", "cover")),
+                                 self.material(solid.get("material", "cover")),
                                  f"plan row {r + 1} column {c + 1} '{ch}'",
-                                 shape=spec.get("shape", "Cube"), solid=spec.get("solid", True)))
+                                 shape=solid.get("shape", "Cube"), solid=solid.get("solid", True)))
         h = self.height("wall")
         if theme.get("ceiling"):
             kids.append(self.box("Ceiling", [0, h + 0.1, 0], [width, 0.2, depth], self.material("roof"),
@@ -436,9 +436,9 @@ class Level:
         self.loose = []
         self.enemies = []
         self.counted = 0
-        for name, spec in self.src.get("groups", {}).items():
+        for name, group in self.src.get("groups", {}).items():
             self.groups[name] = {"name": name, "source": f"{self.file}: groups.{name}", "children": [],
-                                 "components": self.expand(spec.get("components", []))}
+                                 "components": self.expand(group.get("components", []))}
         for i, entry in enumerate(self.src.get("objects", [])):
             self.build_entry(entry, f"objects[{i}]")
         kids = [{"name": "EnemiesObj", "children": self.enemies}]
