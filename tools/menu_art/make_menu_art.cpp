@@ -2,7 +2,8 @@
 //   sprites/menus/lock.png, page_dot.png, page_dot_selected.png,
 //   level_1.png .. level_10.png, radar_bg.png, radar_point.png,
 //   radar_arrow.png, radar_device_point.png, radar_device_arrow.png,
-//   radar_view.png, compass.png (its swipe sound is covert_soundgen's)
+//   radar_view.png, compass.png (its swipe sound is covert_soundgen's),
+//   crosshair.png
 //
 //   covert_menu_art ASSET_DIR
 //
@@ -199,6 +200,24 @@ Canvas compass() {
     return c;
 }
 
+// The sights: four short arms round an open centre and a dot, white on a
+// dark rim so they read over a lit wall as well as over the night sky.
+Canvas crosshair() {
+    Canvas c(32, 32);
+    auto arms = [](float grow) {
+        return [grow](float x, float y) {
+            float d = circle(x, y, 16, 16, 1.3f + grow);
+            for (const auto& [cx, cy, hw, hh] :
+                 {std::array<float, 4>{16, 7.5f, 1, 4}, {16, 24.5f, 1, 4}, {7.5f, 16, 4, 1}, {24.5f, 16, 4, 1}})
+                d = std::min(d, box(x, y, cx, cy, hw + grow, hh + grow, 0.5f));
+            return d;
+        };
+    };
+    c.paint(arms(1.2f), {0.05f, 0.05f, 0.05f, 0.6f});
+    c.paint(arms(0), {1, 1, 1, 1});
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -221,6 +240,7 @@ int main(int argc, char** argv) {
     ok = radarArrow(kDeviceMark).save(sprites / "radar_device_arrow.png") && ok;
     ok = radarView().save(sprites / "radar_view.png") && ok;
     ok = compass().save(sprites / "compass.png") && ok;
+    ok = crosshair().save(sprites / "crosshair.png") && ok;
     if (!ok) std::fprintf(stderr, "covert_menu_art: could not write every file under %s\n", assets.string().c_str());
     return ok ? 0 : 1;
 }
