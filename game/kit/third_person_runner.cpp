@@ -55,6 +55,8 @@ void ThirdPersonRunner::update() {
     // race has no use for it.
     if (engine::SceneObject* body = firstPersonBody.get())
         if (auto* player = body->getComponent<FirstPersonPlayer>()) player->crosshairEnabled = false;
+    for (engine::Ref<engine::SceneObject>& ref : hiddenWhileRunning)
+        if (engine::SceneObject* hud = ref.get(); hud && hud->activeSelf()) hud->setActive(false);
     auto* controller = object().getComponent<engine::CharacterController>();
     if (!controller) return;
     float dt = time().deltaTime();
@@ -100,6 +102,7 @@ void ThirdPersonRunner::reflect(engine::TypeBuilder<ThirdPersonRunner>& t) {
         .field("jumpLift", &ThirdPersonRunner::jumpLift)
         .field("gravity", &ThirdPersonRunner::gravity)
         .field("firstPersonBody", &ThirdPersonRunner::firstPersonBody)
+        .field("hiddenWhileRunning", &ThirdPersonRunner::hiddenWhileRunning)
         .field("fallSpeed", &ThirdPersonRunner::fallSpeed);
 }
 

@@ -6,8 +6,12 @@
 // booleans "IsSprint", "IsIdle", "IsProneForward", "IsCrouchWalk" and
 // "IsJump" follow. While the runner is live it holds the first-person body
 // still (kinematic), so the one set of controls moves one character, and
-// keeps that body's crosshair off.
+// keeps that body's crosshair off and the first-person HUD it names in
+// `hiddenWhileRunning` (ammunition, targets, the attack and view buttons)
+// hidden, however often the mission shows its panels again.
 #pragma once
+
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/scene/component.h"
@@ -23,6 +27,7 @@ public:
     float jumpLift = 4;     // units per second up while in a jump zone
     float gravity = 20;
     engine::Ref<engine::SceneObject> firstPersonBody;
+    std::vector<engine::Ref<engine::SceneObject>> hiddenWhileRunning;
 
     // State.
     float fallSpeed = 0;
