@@ -243,28 +243,28 @@ def control_selection():
 
 # ---------------------------------------------------------------- Level selection
 
-OBJECTIVES = [
-    "Sneak into the depot and take out both guards before they raise the alarm.",
-    "Plant the bomb on the generator and eliminate the guards of the yard.",
-    "Clear the warehouse: three guards stand between you and the files.",
-    "Free the prisoners. Cameras watch the cell block: never leave a body in their sight.",
-    "Find the key card and silence the three sentries of the archive.",
-    "Pick up the key card and neutralise the four guards of the lab.",
-    "Hack the security panel and take down the patrol.",
-    "Infiltrate the harbour office and eliminate every guard.",
-    "Steal the key card from the vault and get rid of the five guards.",
-    "Reach the command room with the key card and finish the last five guards.",
-]
-# The cash award and time of each level, as the mission scene's level records
-# have them.
-REWARDS = [1000, 1200, 1400, 1600, 1800, 2000, 2200, 2400, 2600, 3000]
-TIMES = [180, 200, 220, 240, 260, 280, 300, 320, 340, 360]
+# Each level's card shows what its source under assets/levels/ says: the
+# brief, the cash award and the time, so the menu and the mission cannot
+# drift apart.
+LEVELS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "levels")
+
+
+def level_source(n):
+    with open(os.path.join(LEVELS_DIR, "level%02d.json" % n)) as f:
+        src = json.load(f)
+    for key in ("brief", "award", "time"):
+        if key not in src:
+            sys.exit("%s: level %d has no '%s'" % (LEVELS_DIR, n, key))
+    return src
+
+
 PAGE = (760, 330)
 ROW_PITCH = 160
 
 
 def level_page(n):
     ui = "/LevelSelection"
+    src = level_source(n)
     return obj("Page%d" % n, [rect(size=PAGE), image(PANEL)], [
         obj("Picture", [rect((0, 0.5), (24, 0), (384, 216), pivot=(0, 0.5)),
                         image([1, 1, 1, 1], "sprites/menus/level_%d.png" % n, raycast=False)]),
@@ -276,9 +276,9 @@ def level_page(n):
         obj("Heading", [rect((1, 1), (-24, -50), (320, 56), pivot=(1, 0.5)),
                         text("LEVEL %d" % n, 38, "MiddleLeft", bold=True)]),
         obj("Objective", [rect((1, 0.5), (-24, 35), (320, 120), pivot=(1, 0.5)),
-                          text(OBJECTIVES[n - 1], 22, "UpperLeft", DIM)]),
+                          text(src["brief"], 22, "UpperLeft", DIM)]),
         obj("Reward", [rect((1, 0.5), (-24, -44), (320, 30), pivot=(1, 0.5)),
-                       text("REWARD %d $   TIME %d:%02d" % (REWARDS[n - 1], TIMES[n - 1] // 60, TIMES[n - 1] % 60),
+                       text("REWARD %d $   TIME %d:%02d" % (src["award"], src["time"] // 60, src["time"] % 60),
                             20, "MiddleLeft", GOLD, True)]),
         button("PlayButton", "PLAY", [call(ui, "LevelSelectionUIControl", "PlayButtonPressed", n)],
                anchor=(1, 0), pos=(-24, 60), size=(320, 84), pivot=(1, 0.5)),
