@@ -3,7 +3,7 @@
 //   level_1.png .. level_10.png, radar_bg.png, radar_point.png,
 //   radar_arrow.png, radar_device_point.png, radar_device_arrow.png,
 //   radar_view.png, compass.png (its swipe sound is covert_soundgen's),
-//   crosshair.png
+//   crosshair.png, backdrop.png
 //
 //   covert_menu_art ASSET_DIR
 //
@@ -218,6 +218,113 @@ Canvas crosshair() {
     return c;
 }
 
+// Paints only over the pixels of [x0, x1) x [y0, y1), for shapes much smaller
+// than a full-screen canvas.
+void paintIn(Canvas& c, int x0, int y0, int x1, int y1, const std::function<float(float, float)>& distance,
+             Rgba colour) {
+    Canvas patch(std::max(x1 - x0, 1), std::max(y1 - y0, 1));
+    for (int y = 0; y < patch.height; ++y)
+        for (int x = 0; x < patch.width; ++x) {
+            const int sx = x0 + x, sy = y0 + y;
+            if (sx >= 0 && sy >= 0 && sx < c.width && sy < c.height)
+                patch.pixels[size_t(y * patch.width + x)] = c.pixels[size_t(sy * c.width + sx)];
+        }
+    patch.paint([&](float x, float y) { return distance(x + float(x0), y + float(y0)); }, colour);
+    for (int y = 0; y < patch.height; ++y)
+        for (int x = 0; x < patch.width; ++x) {
+            const int sx = x0 + x, sy = y0 + y;
+            if (sx >= 0 && sy >= 0 && sx < c.width && sy < c.height)
+                c.pixels[size_t(sy * c.width + sx)] = patch.pixels[size_t(y * patch.width + x)];
+        }
+}
+
+// The main menu's backdrop: a guarded compound at night under a moon, two
+// searchlights sweeping the sky from its watchtowers. Dark throughout, so
+// the menu's buttons and title stay the brightest things on the screen.
+Canvas backdrop() {
+    const int w = 1280, h = 720, horizon = 520;
+    Canvas c(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float t = std::clamp(float(y) / float(horizon), 0.0f, 1.0f);
+            c.pixels[size_t(y * w + x)] = {0.02f + 0.07f * t * t, 0.03f + 0.09f * t * t, 0.06f + 0.12f * t * t, 1};
+        }
+    // Stars, from a fixed sequence so the picture is the same on every run.
+    uint32_t seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (int i = 0; i < 140; ++i) {
+        const float sx = next() * float(w), sy = next() * float(horizon - 120), r = 0.6f + next() * 0.9f;
+        const float a = 0.25f + next() * 0.5f;
+        paintIn(c, int(sx) - 3, int(sy) - 3, int(sx) + 4, int(sy) + 4,
+                [=](float x, float y) { return circle(x, y, sx, sy, r); }, {0.85f, 0.9f, 1, a});
+    }
+    for (float glow : {90.0f, 64.0f})
+        c.paint([=](float x, float y) { return circle(x, y, 1040, 150, glow); }, {0.5f, 0.6f, 0.75f, 0.05f});
+    c.paint([](float x, float y) { return circle(x, y, 1040, 150, 40); }, {0.86f, 0.88f, 0.8f, 1});
+    c.paint([](float x, float y) { return circle(x, y, 1026, 140, 9); }, {0.74f, 0.76f, 0.7f, 1});
+    c.paint([](float x, float y) { return circle(x, y, 1052, 164, 6); }, {0.76f, 0.78f, 0.72f, 1});
+    // Searchlight beams, widening from the towers' lamps.
+    const std::array<std::array<float, 4>, 2> beams = {{{180, 330, -260, 0}, {1110, 360, 760, 0}}};
+    for (const auto& [lx, ly, tx, ty] : beams) {
+        const float dx = tx - lx, dy = ty - ly, len = std::hypot(dx, dy), nx = -dy / len, ny = dx / len;
+        for (const auto& [spread, alpha] : {std::array<float, 2>{90, 0.05f}, {50, 0.07f}})
+            c.paint(
+                [=](float x, float y) {
+                    return triangle(x, y,
+                                    {lx, ly, tx + nx * spread, ty + ny * spread, tx - nx * spread, ty - ny * spread});
+                },
+                {0.85f, 0.9f, 0.8f, alpha});
+    }
+    const Rgba far{0.05f, 0.065f, 0.09f, 1}, near{0.025f, 0.03f, 0.045f, 1}, lit{0.95f, 0.78f, 0.4f, 0.85f};
+    // Far blocks along the horizon, a few windows lit.
+    float x = -20;
+    while (x < float(w)) {
+        const float bw = 60 + next() * 110, bh = 50 + next() * 130, cx = x + bw * 0.5f;
+        c.paint(
+            [=](float px, float py) { return box(px, py, cx, float(horizon) - bh * 0.5f, bw * 0.5f, bh * 0.5f, 0); },
+            far);
+        for (float wy = float(horizon) - bh + 14; wy < float(horizon) - 12; wy += 22)
+            for (float wx = x + 12; wx < x + bw - 12; wx += 20)
+                if (next() < 0.18f)
+                    paintIn(
+                        c, int(wx) - 6, int(wy) - 5, int(wx) + 7, int(wy) + 6,
+                        [=](float px, float py) { return box(px, py, wx, wy, 4, 3, 0.5f); }, lit);
+        x += bw + 8 + next() * 30;
+    }
+    // The compound's wall and fence, and the ground before it.
+    c.paint([=](float, float py) { return float(horizon) - 30 - py; }, near);
+    for (float post = 0; post <= float(w); post += 46) {
+        paintIn(
+            c, int(post) - 4, horizon - 100, int(post) + 5, horizon - 20,
+            [=](float px, float py) { return box(px, py, post, float(horizon) - 60, 2.5f, 38, 0); }, near);
+    }
+    for (float wire : {float(horizon) - 92, float(horizon) - 70, float(horizon) - 50})
+        c.paint([=](float, float py) { return std::abs(py - wire) - 0.8f; }, {near.r, near.g, near.b, 0.9f});
+    // Two watchtowers: legs, a cabin with a lit window, and the lamp.
+    for (const auto& [tx, top] : {std::array<float, 2>{180, 330}, {1110, 360}}) {
+        for (float leg : {-34.0f, 34.0f})
+            c.paint(
+                [=](float px, float py) {
+                    const float t = std::clamp((py - top) / (float(horizon) - 30 - top), 0.0f, 1.0f);
+                    return std::max(std::abs(px - (tx + leg * (0.6f + 0.4f * t))) - 4,
+                                    std::abs(py - 0.5f * (top + horizon - 30)) - 0.5f * (horizon - 30 - top));
+                },
+                near);
+        c.paint([=](float px, float py) { return box(px, py, tx, top + 12, 46, 30, 2); }, near);
+        c.paint(
+            [=](float px, float py) {
+                return triangle(px, py, {tx - 58, top - 16, tx + 58, top - 16, tx, top - 50});
+            },
+            near);
+        c.paint([=](float px, float py) { return box(px, py, tx - 14, top + 10, 12, 8, 1); }, lit);
+        c.paint([=](float px, float py) { return circle(px, py, tx, top, 7); }, {1, 0.97f, 0.85f, 1});
+    }
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,6 +348,7 @@ int main(int argc, char** argv) {
     ok = radarView().save(sprites / "radar_view.png") && ok;
     ok = compass().save(sprites / "compass.png") && ok;
     ok = crosshair().save(sprites / "crosshair.png") && ok;
+    ok = backdrop().save(sprites / "backdrop.png") && ok;
     if (!ok) std::fprintf(stderr, "covert_menu_art: could not write every file under %s\n", assets.string().c_str());
     return ok ? 0 : 1;
 }

@@ -206,7 +206,7 @@ def main_menu():
                          {"type": "AssaultMissionLink",
                           "fields": {"Loading": "/Canvas/Loading", "Missions": "/Canvas/AssaultPanel"}}]),
         canvas([
-            obj("Background", [stretch(), image(BACKDROP)]),
+            obj("Background", [stretch(), image([1, 1, 1, 1], "sprites/menus/backdrop.png")]),
             obj("Title", [rect((0.5, 1), (0, -110), (800, 130)), text("COVERT", 96, bold=True)]),
             obj("Tagline", [rect((0.5, 1), (0, -185), (800, 40)), text("silent missions", 26, color=DIM)]),
             cash_label(),
