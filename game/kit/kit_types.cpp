@@ -27,6 +27,7 @@ void registerKitTypes(engine::TypeRegistry& registry) {
     registry.add<TouchJoystick>();
     registry.add<TouchLookPad>();
     registry.add<TouchControls>();
+    registry.add<TouchLayer>();
 }
 
 }  // namespace game

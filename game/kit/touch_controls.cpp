@@ -107,4 +107,15 @@ void TouchControls::reflect(engine::TypeBuilder<TouchControls>& t) {
     t.name("TouchControls").base<engine::Component>().field("shown", &TouchControls::shown);
 }
 
+void TouchLayer::follow() {
+    engine::SceneObject* target = layer.get();
+    if (!target) return;
+    const bool want = world().input().touchInput();
+    if (target->activeSelf() != want) target->setActive(want);
+}
+
+void TouchLayer::reflect(engine::TypeBuilder<TouchLayer>& t) {
+    t.name("TouchLayer").base<engine::Component>().field("layer", &TouchLayer::layer);
+}
+
 }  // namespace game

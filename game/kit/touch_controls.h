@@ -13,11 +13,15 @@
 //                  "Mouse X" and "Mouse Y"
 //   TouchControls  shows its object's children exactly while the input is
 //                  touch (Input::touchInput) and the mission is played
+//   TouchLayer     keeps the object `layer` active exactly while the input
+//                  is touch, and leaves its children's own switches alone,
+//                  for widgets that a mission shows and hides itself
 #pragma once
 
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/scene/component.h"
 
 namespace game {
@@ -81,6 +85,19 @@ public:
     void update() override;
 
     static void reflect(engine::TypeBuilder<TouchControls>& t);
+};
+
+class TouchLayer : public engine::Component {
+public:
+    engine::Ref<engine::SceneObject> layer;
+
+    void onEnable() override { follow(); }
+    void update() override { follow(); }
+
+    static void reflect(engine::TypeBuilder<TouchLayer>& t);
+
+private:
+    void follow();
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/menus/player_look.h"
 
 #include "engine/components/mesh_renderer.h"
+#include "engine/scene/scene_object.h"
 #include "game/kit/camera_control.h"
 #include "game/menus/stored_progress.h"
 #include "game/state/static_variables.h"
@@ -24,10 +25,24 @@ void PlayerLook::start() {
     body->mesh = look.Model;
 }
 
+namespace {
+
+// Renderers are switched where they stand, active or not, so a weapon taken
+// out later already shows as the view says.
+void showRenderers(engine::SceneObject& object, bool shown) {
+    for (engine::MeshRenderer* r : object.getComponents<engine::MeshRenderer>())
+        if (r->enabled() != shown) r->setEnabled(shown);
+    for (const auto& child : object.children()) showRenderers(*child, shown);
+}
+
+}  // namespace
+
 void PlayerLook::lateUpdate() {
     engine::MeshRenderer* body = Body.get();
     const CameraControl* view = View.get();
-    if (body && view && body->enabled() != view->thirdPerson) body->setEnabled(view->thirdPerson);
+    if (!view) return;
+    if (body && body->enabled() != view->thirdPerson) body->setEnabled(view->thirdPerson);
+    if (engine::SceneObject* carried = FirstPersonView.get()) showRenderers(*carried, !view->thirdPerson);
 }
 
 void PlayerLook::reflect(engine::TypeBuilder<PlayerLook>& t) {
@@ -35,7 +50,8 @@ void PlayerLook::reflect(engine::TypeBuilder<PlayerLook>& t) {
         .base<engine::Behaviour>()
         .field("Body", &PlayerLook::Body)
         .field("Looks", &PlayerLook::Looks)
-        .field("View", &PlayerLook::View);
+        .field("View", &PlayerLook::View)
+        .field("FirstPersonView", &PlayerLook::FirstPersonView);
 }
 
 }  // namespace game

@@ -8,7 +8,10 @@
 //
 // With a View, the body is drawn only while that camera is in third-person
 // view: in first person the camera sits inside the head, and the cap's brim or
-// a pair of glasses would hang in front of the player's eyes.
+// a pair of glasses would hang in front of the player's eyes. What the camera
+// carries for the first-person view (FirstPersonView: the gun in hand) is
+// drawn only in first person: from behind the player it would float beside
+// the camera. Only its renderers are switched, so the weapons go on working.
 #pragma once
 
 #include <string>
@@ -43,6 +46,7 @@ public:
     engine::Ref<engine::MeshRenderer> Body;
     std::vector<CharacterLook> Looks;
     engine::Ref<CameraControl> View;
+    engine::Ref<engine::SceneObject> FirstPersonView;
 
     void start() override;
     void lateUpdate() override;

@@ -279,16 +279,37 @@ def player_rig():
     cam = {"name": "MainCamera", "tag": "MainCamera", "position": [0, 1.7, 0], "components": [
         {"type": "Camera", "fields": {"farClipPlane": 500, "nearClipPlane": 0.1}}, {"type": "AudioListener"},
         {"type": "CameraControl", "fields": {"target": "/FPSPlayerMain/FPSPlayer", "look": "/FPSPlayerMain/FPSPlayer",
-                                             "firstPersonOffset": [0, 1.65, 0], "thirdPersonOffset": [0, 1.4, -3]}}],
+                                             "firstPersonOffset": [0, 1.65, 0], "thirdPersonOffset": [0.6, 1.45, -2.5]}}],
         "children": [holder]}
     return {"name": "FPSPlayerMain", "components": [], "children": [body, cam]}
 
 
+def player_look():
+    """The body the mission shows of the player in the character bought, drawn only in third person (over
+    the shoulder, so the sights stay clear of it); the gun in hand only in first person."""
+    return obj("PlayerLook", [{"type": "PlayerLook", "fields": {
+        "Body": "/FPSPlayerMain/FPSPlayer/Model", "View": "/FPSPlayerMain/MainCamera",
+        "FirstPersonView": "/FPSPlayerMain/MainCamera/WeaponHolder",
+        "Looks": [{"Model": "models/player.glb"}, {"Model": "models/player_1.glb"}, {"Model": "models/player_2.glb"}]}}])
+
+
 # ---------------------------------------------------------------- HUD
 
-def touch(name, caption, pos, kind="Button", inp="", guide=None, size=(110, 110), anchor=(1, 0)):
+# Where the on-screen controls live. In the missions they stand on a layer
+# that is shown only while the player uses a touch screen (a desktop player
+# has the keys and the mouse, and the widgets would hide the view); the
+# tutorial teaches them, so there they are always there.
+MISSION_TOUCH = "/Canvas/FPSCanvasPanel/Touch/"
+TUTORIAL_TOUCH = "/Canvas/FPSCanvasPanel/"
+
+
+def touch_prefix(tutorial):
+    return TUTORIAL_TOUCH if tutorial else MISSION_TOUCH
+
+
+def touch(name, caption, pos, prefix, kind="Button", inp="", guide=None, size=(110, 110), anchor=(1, 0)):
     """An on-screen control of the kit: it works the same input as the keys and reports through its guide."""
-    path = "/Canvas/FPSCanvasPanel/" + name
+    path = prefix + name
     comps = [rect(anchor, pos, size), image([0.1, 0.12, 0.14, 0.55]), {"type": "ButtonGuide", "fields": {"Type": guide}}]
     if kind == "Button":
         comps += [{"type": "TouchButton", "fields": {"button": inp}},
@@ -323,21 +344,22 @@ def dialog_button(name, caption, op, x, color=BUTTON):
 
 
 def hud(tutorial):
+    prefix = touch_prefix(tutorial)
     controls = [
-        touch("FPSFire", "FIRE", (-110, 200), inp="Fire1", guide="Fire", size=(150, 150)),
-        touch("FPSReload", "RELOAD", (-270, 120), inp="Reload", guide="reload"),
-        touch("FPSZoom", "ZOOM", (-110, 400), inp="Aim", guide="Zome"),
-        touch("FPSJump", "JUMP", (-270, 280), inp="Jump", guide="Jump"),
-        touch("FPSCrouch", "CROUCH", (-430, 120), inp="Crouch", guide="Crouch"),
-        touch("FPSSprint", "RUN", (-430, 280), inp="Sprint", guide="Run"),
-        touch("FPSAction", "USE", (-270, 440), inp="Use", guide="Function"),
-        touch("FPSJoyStick", "MOVE", (200, 200), kind="Joystick", guide="walk", size=(220, 220), anchor=(0, 0)),
-        touch("FPSLook", None, (0, 0), kind="LookPad", guide="Look", size=(360, 260),
+        touch("FPSFire", "FIRE", (-110, 200), prefix, inp="Fire1", guide="Fire", size=(150, 150)),
+        touch("FPSReload", "RELOAD", (-270, 120), prefix, inp="Reload", guide="reload"),
+        touch("FPSZoom", "ZOOM", (-110, 400), prefix, inp="Aim", guide="Zome"),
+        touch("FPSJump", "JUMP", (-270, 280), prefix, inp="Jump", guide="Jump"),
+        touch("FPSCrouch", "CROUCH", (-430, 120), prefix, inp="Crouch", guide="Crouch"),
+        touch("FPSSprint", "RUN", (-430, 280), prefix, inp="Sprint", guide="Run"),
+        touch("FPSAction", "USE", (-270, 440), prefix, inp="Use", guide="Function"),
+        touch("FPSJoyStick", "MOVE", (200, 200), prefix, kind="Joystick", guide="walk", size=(220, 220), anchor=(0, 0)),
+        touch("FPSLook", None, (0, 0), prefix, kind="LookPad", guide="Look", size=(360, 260),
               anchor=(0.5, 0.55)),
     ]
     controls[-1]["components"][1]["fields"]["color"] = [1, 1, 1, 0.01]
     if tutorial:
-        controls.append(touch("FPSDog", "DOG", (-430, 440), inp="Dog", guide="Dog"))
+        controls.append(touch("FPSDog", "DOG", (-430, 440), prefix, inp="Dog", guide="Dog"))
     panels = [
         obj("BulletPanel", [rect((1, 1), (-40, -110), (240, 60), pivot=(1, 1)), image([0, 0, 0, 0.4])],
             [obj("Ammo", [stretch(6), text("", 28, "MiddleRight", INK, True), {"type": "AmmoReadout", "fields": {
@@ -361,7 +383,7 @@ def hud(tutorial):
         # Nothing gives the attack button a purpose yet: it is kept, hidden.
         button("DattackButton", "ATTACK", [call(GC, "GameController", "DAttackButton", True)], anchor=(1, 0),
                pos=(-590, 120), size=(120, 100), color=BUTTON_QUIET, font=20, active=False),
-        obj("CrossHair", [rect(size=(24, 24)), image([1, 1, 1, 0.85], raycast=False)]),
+        obj("CrossHair", [rect(size=(32, 32)), image([1, 1, 1, 0.9], "sprites/menus/crosshair.png", raycast=False)]),
     ]
     objective = obj("FPSObjectivePanel", [stretch(), image(SCRIM)], [
         obj("Box", [rect(size=(760, 380)), image(PANEL)], [
@@ -393,7 +415,11 @@ def hud(tutorial):
     ], active=False)
     skip = button("AnimationSkipButton", "SKIP", [call(GC, "GameController", "AnimationSkipButtonPressed")],
                   anchor=(1, 1), pos=(-130, -150), size=(200, 84), color=BUTTON_QUIET, font=28)
-    fps = obj("FPSCanvasPanel", [stretch()], controls + panels)
+    if tutorial:
+        fps = obj("FPSCanvasPanel", [stretch()], controls + panels)
+    else:
+        fps = obj("FPSCanvasPanel", [stretch(), {"type": "TouchLayer", "fields": {"layer": "./Touch"}}],
+                  [obj("Touch", [stretch()], controls)] + panels)
     fader = obj("FadeImage", [stretch(), image([0, 0, 0, 0], raycast=False),
                               {"type": "ScreenFader", "fields": {"fadeTime": 0.5, "image": "./"}}])
     extra = []
@@ -403,7 +429,7 @@ def hud(tutorial):
     return canvas([fps, border, skip] + extra + [objective, pause, complete, fail, loading(), fader], order=1)
 
 
-def controller_fields(levels, test_level, containers, vehicles, extra=None):
+def controller_fields(levels, test_level, containers, vehicles, tutorial, extra=None):
     f = {"TestLevelId": test_level, "TestGunId": 1,
          "PlayerPositions": [("/Spawns/Spawn%d" % (i + 1)) if lv else None for i, lv in enumerate(levels)],
          "PlayerVehicles": vehicles,
@@ -428,10 +454,11 @@ def controller_fields(levels, test_level, containers, vehicles, extra=None):
          "LevelFailReasonText": "/Canvas/LevelFailDialog/Box/LevelFailReasonText",
          "TakePositionClip": "sounds/radio_take_position.wav",
          "GetInHelicopterClip": "sounds/radio_get_in.wav"}
-    for name in ["PauseButton", "FPSPauseButton", "TimePanel", "CashPanel", "DattackButton", "FPSFire", "FPSCrouch",
-                 "FPSAction", "FPSSprint", "FPSJoyStick", "FPSJump", "FPSReload", "FPSZoom", "BulletPanel",
+    for name in ["PauseButton", "FPSPauseButton", "TimePanel", "CashPanel", "DattackButton", "BulletPanel",
                  "HealthPanel", "TargetPanel", "BreathPanel"]:
         f[name] = "/Canvas/FPSCanvasPanel/" + name
+    for name in ["FPSFire", "FPSCrouch", "FPSAction", "FPSSprint", "FPSJoyStick", "FPSJump", "FPSReload", "FPSZoom"]:
+        f[name] = touch_prefix(tutorial) + name
     f.update(extra or {})
     return f
 
@@ -448,7 +475,7 @@ def gameplay_new():
     vehicles = group("PlayerVehicles", [vehicle(i) for i in (1, 2, 3)])
     fields = controller_fields(
         LEVELS, 1, ["/Levels", "/LevelProps", "/LevelEnemies", "/LevelStartAnimations"],
-        ["/PlayerVehicles/Vehicle1", "/PlayerVehicles/Vehicle2", "/PlayerVehicles/Vehicle3", None, None],
+        ["/PlayerVehicles/Vehicle1", "/PlayerVehicles/Vehicle2", "/PlayerVehicles/Vehicle3", None, None], False,
         {"Environment01": "/Environment01", "Environment02": "/Environment02", "Environment03": "/Environment03",
          "Helicopter": "/Helicopter", "PlaneDoor01": "/PlaneDoors/PlaneDoor01",
          "PlaneDoor02": "/PlaneDoors/PlaneDoor02",
@@ -465,7 +492,7 @@ def gameplay_new():
         group("LevelProps", [level_props(i + 1) for i in range(n)]),
         group("LevelEnemies", [level_enemies(i + 1) for i in range(n)]),
         group("LevelStartAnimations", [start_animation(i + 1, lv["wait"]) for i, lv in enumerate(LEVELS)]),
-        vehicles, spawns, doors, helicopter(), player_rig(), hud(False),
+        vehicles, spawns, doors, helicopter(), player_rig(), player_look(), hud(False),
     ]}
 
 
@@ -510,7 +537,7 @@ def tutorial():
                    "Enemy": "/LevelEnemies/TrainingEnemies/Intruder", "FPP": "/Marks/DevicePoint",
                    "FDP": "/Marks/DogPoint"}
     fields = controller_fields(levels, 20, ["/Levels", "/LevelProps", "/LevelEnemies", "/LevelStartAnimations"],
-                               [None] * 20)
+                               [None] * 20, True)
     fields["PlayerPositions"] = [None] * 19 + ["/Spawns/Spawn20"]
     return {"objects": [
         obj("MainScript", [{"type": "PlayerPrf"}, {"type": "HelpScript", "fields": help_fields}]),
@@ -522,7 +549,7 @@ def tutorial():
         group("Spawns", [{"name": "Spawn20", "position": [0, 0.05, 0]}]),
         group("Marks", [{"name": "DogPoint", "position": [-8, 0.05, 16]},
                         {"name": "DevicePoint", "position": [10, 0.05, 18]}]),
-        player_rig(), hud(True),
+        player_rig(), player_look(), hud(True),
     ]}
 
 
