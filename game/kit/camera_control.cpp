@@ -1,5 +1,6 @@
 #include "game/kit/camera_control.h"
 
+#include "engine/physics/physics_world.h"
 #include "engine/scene/scene_object.h"
 #include "game/kit/mouse_look.h"
 
@@ -14,7 +15,30 @@ void CameraControl::lateUpdate() {
     // The third-person offset swings with the pitch so the player stays in
     // the middle of the view.
     engine::Vec3 offset = thirdPerson ? view * thirdPersonOffset : turn * firstPersonOffset;
+    if (thirdPerson) offset = clearOfWalls(*body, offset);
+    headDistance = thirdPerson ? glm::length(offset - engine::Vec3(0, thirdPersonOffset.y, 0)) : 0.0f;
     transform().setPositionAndRotation(body->transform().position() + offset, view);
+}
+
+engine::Vec3 CameraControl::clearOfWalls(engine::SceneObject& body, const engine::Vec3& offset) {
+    // From the head out to where the camera would stand: the first solid
+    // thing on the way (not the player, not a detection volume) pulls it in,
+    // so a player backed against a wall sees themselves, not the bricks.
+    const engine::Vec3 pivot{0, thirdPersonOffset.y, 0};
+    const engine::Vec3 reach = offset - pivot;
+    const float length = glm::length(reach);
+    if (length < 1e-3f) return offset;
+    engine::QueryOptions options;
+    options.maxDistance = length;
+    options.hitTriggers = false;
+    const engine::Vec3 from = body.transform().position() + pivot;
+    for (const engine::RaycastHit& hit :
+         engine::PhysicsWorld::of(world()).sphereCastAll(from, kCameraRadius, reach / length, options)) {
+        engine::SceneObject* o = hit.object();
+        if (!o || o == &body || o->isDescendantOf(body)) continue;
+        return pivot + reach * (std::max(hit.distance, 0.0f) / length);
+    }
+    return offset;
 }
 
 void CameraControl::reflect(engine::TypeBuilder<CameraControl>& t) {
@@ -24,7 +48,8 @@ void CameraControl::reflect(engine::TypeBuilder<CameraControl>& t) {
         .field("target", &CameraControl::target)
         .field("look", &CameraControl::look)
         .field("firstPersonOffset", &CameraControl::firstPersonOffset)
-        .field("thirdPersonOffset", &CameraControl::thirdPersonOffset);
+        .field("thirdPersonOffset", &CameraControl::thirdPersonOffset)
+        .field("headDistance", &CameraControl::headDistance);
 }
 
 }  // namespace game

@@ -41,8 +41,9 @@ void PlayerLook::lateUpdate() {
     engine::MeshRenderer* body = Body.get();
     const CameraControl* view = View.get();
     if (!view) return;
-    if (body && body->enabled() != view->thirdPerson) body->setEnabled(view->thirdPerson);
-    if (engine::SceneObject* carried = FirstPersonView.get()) showRenderers(*carried, !view->thirdPerson);
+    const bool bodyShown = view->showsBody();
+    if (body && body->enabled() != bodyShown) body->setEnabled(bodyShown);
+    if (engine::SceneObject* carried = FirstPersonView.get()) showRenderers(*carried, !bodyShown);
 }
 
 void PlayerLook::reflect(engine::TypeBuilder<PlayerLook>& t) {

@@ -7,10 +7,11 @@
 // id without a look keeps look 0.
 //
 // With a View, the body is drawn only while that camera is in third-person
-// view: in first person the camera sits inside the head, and the cap's brim or
+// view and not pulled in close by a wall: in first person the camera sits
+// inside the head, and the cap's brim or
 // a pair of glasses would hang in front of the player's eyes. What the camera
 // carries for the first-person view (FirstPersonView: the gun in hand) is
-// drawn only in first person: from behind the player it would float beside
+// drawn exactly while the body is not: from behind the player it would float beside
 // the camera. Only its renderers are switched, so the weapons go on working.
 #pragma once
 
