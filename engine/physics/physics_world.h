@@ -175,6 +175,20 @@ inline std::optional<RaycastHit> sphereCast(World& world, const Vec3& origin, fl
                                             const QueryOptions& options = {}) {
     return PhysicsWorld::of(world).sphereCast(origin, radius, direction, options);
 }
+// The solid colliders (no triggers) between two points, nearest first: what
+// stands in a line of sight, or with a radius, in the way of a ball of it.
+// Nothing when the points coincide.
+inline std::vector<RaycastHit> solidHitsBetween(World& world, const Vec3& from, const Vec3& to, float radius = 0) {
+    const Vec3 line = to - from;
+    const float length = glm::length(line);
+    if (length < 1e-3f) return {};
+    QueryOptions options;
+    options.maxDistance = length;
+    options.hitTriggers = false;
+    PhysicsWorld& physics = PhysicsWorld::of(world);
+    return radius > 0 ? physics.sphereCastAll(from, radius, line / length, options)
+                      : physics.raycastAll(from, line / length, options);
+}
 inline std::vector<Collider*> overlapSphere(World& world, const Vec3& center, float radius,
                                             const QueryOptions& options = {}) {
     return PhysicsWorld::of(world).overlapSphere(center, radius, options);

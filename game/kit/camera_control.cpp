@@ -23,20 +23,15 @@ void CameraControl::lateUpdate() {
 engine::Vec3 CameraControl::clearOfWalls(engine::SceneObject& body, const engine::Vec3& offset) {
     // From the head out to where the camera would stand: the first solid
     // thing on the way (not the player, not a detection volume) pulls it in,
-    // so a player backed against a wall sees themselves, not the bricks.
+    // so the view never opens from inside a wall.
     const engine::Vec3 pivot{0, thirdPersonOffset.y, 0};
-    const engine::Vec3 reach = offset - pivot;
-    const float length = glm::length(reach);
-    if (length < 1e-3f) return offset;
-    engine::QueryOptions options;
-    options.maxDistance = length;
-    options.hitTriggers = false;
     const engine::Vec3 from = body.transform().position() + pivot;
+    const float length = glm::length(offset - pivot);
     for (const engine::RaycastHit& hit :
-         engine::PhysicsWorld::of(world()).sphereCastAll(from, kCameraRadius, reach / length, options)) {
+         engine::physics::solidHitsBetween(world(), from, from + offset - pivot, kCameraRadius)) {
         engine::SceneObject* o = hit.object();
         if (!o || o == &body || o->isDescendantOf(body)) continue;
-        return pivot + reach * (std::max(hit.distance, 0.0f) / length);
+        return pivot + (offset - pivot) * (std::max(hit.distance, 0.0f) / length);
     }
     return offset;
 }

@@ -34,13 +34,7 @@ void ExplosiveObject::Explode() {
     // Scenery in the line from the centre to `at` takes the blast; bodies
     // (characters, charges) and the two ends' own colliders do not.
     auto shielded = [&](const engine::SceneObject& target, const engine::Vec3& at) {
-        const engine::Vec3 line = at - centre;
-        const float length = glm::length(line);
-        if (length < 1e-3f) return false;
-        engine::QueryOptions options;
-        options.maxDistance = length;
-        options.hitTriggers = false;
-        for (const engine::RaycastHit& hit : engine::physics::raycastAll(world(), centre, line / length, options)) {
+        for (const engine::RaycastHit& hit : engine::physics::solidHitsBetween(world(), centre, at)) {
             const engine::SceneObject* o = hit.object();
             if (!o || o == &object() || o->isDescendantOf(object()) || o == &target || o->isDescendantOf(target))
                 continue;
