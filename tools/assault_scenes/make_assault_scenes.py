@@ -32,8 +32,23 @@ WEAPONS = [("Knife", dict(melee=True, damage=50, range=1.6, fireInterval=0.5, sp
                            bulletsPerClip=5, bulletsLeft=5, spareBullets=25), "sounds/shot_sniper.wav", 0.8)]
 
 
-def box(name, color, position, scale, solid=True, shape="Cube", rotation=(0, 0, 0), active=True):
-    comps = [{"type": "MeshRenderer", "fields": {"shape": shape, "color": color}}]
+# The textures the stealth levels use too (tools/texgen), tinted by a box's
+# colour; the number is metres to a tile.
+MATERIALS = {
+    "concrete": {"texture": "textures/concrete.png", "textureScale": 4},
+    "brick": {"texture": "textures/brick.png", "normalMap": "textures/brick_normal.png", "textureScale": 2},
+    "metal": {"texture": "textures/metal.png", "textureScale": 3},
+    "wood": {"texture": "textures/wood.png", "textureScale": 1.5},
+    "fabric": {"texture": "textures/fabric.png", "textureScale": 1},
+    "tiles": {"texture": "textures/tiles.png", "normalMap": "textures/tiles_normal.png", "textureScale": 1.5},
+}
+
+
+def box(name, color, position, scale, solid=True, shape="Cube", rotation=(0, 0, 0), active=True, mat=None):
+    fields = {"shape": shape}
+    fields.update(MATERIALS[mat] if mat else {})
+    fields["color"] = color
+    comps = [{"type": "MeshRenderer", "fields": fields}]
     if solid:
         comps.append({"type": "BoxCollider"})
     o = {"name": name, "position": list(position), "scale": list(scale), "rotation": list(rotation),
@@ -77,29 +92,30 @@ def guard(name, position, yaw=180):
 # ---------------------------------------------------------------- Places
 
 def city():
-    kids = [box("Ground", [0.32, 0.33, 0.35, 1], (0, -0.5, 0), (400, 1, 400))]
+    kids = [box("Ground", [0.55, 0.56, 0.58, 1], (0, -0.5, 0), (400, 1, 400), mat="concrete")]
     for i, (x, z, h, c) in enumerate([(-30, 20, 18, [0.55, 0.5, 0.45, 1]), (30, 25, 26, [0.45, 0.5, 0.58, 1]),
                                       (-35, 70, 12, [0.6, 0.45, 0.4, 1]), (35, 75, 20, [0.5, 0.55, 0.5, 1]),
                                       (-30, -30, 15, [0.5, 0.48, 0.46, 1]), (32, -25, 10, [0.58, 0.55, 0.5, 1])]):
-        kids.append(box("Block%d" % (i + 1), c, (x, h / 2, z), (20, h, 24)))
-    kids.append(box("Road", [0.16, 0.16, 0.17, 1], (0, 0.01, 20), (12, 0.02, 300), solid=False))
+        kids.append(box("Block%d" % (i + 1), [min(1, v * 1.5) for v in c[:3]] + [1], (x, h / 2, z), (20, h, 24),
+                        mat="brick"))
+    kids.append(box("Road", [0.26, 0.26, 0.28, 1], (0, 0.01, 20), (12, 0.02, 300), solid=False, mat="concrete"))
     return group("Environment01", kids)
 
 
 def highway():
-    kids = [box("Sand", [0.76, 0.64, 0.42, 1], (0, -0.5, 0), (500, 1, 500)),
-            box("Highway", [0.2, 0.2, 0.2, 1], (0, 0.01, 0), (14, 0.02, 480), solid=False)]
+    kids = [box("Sand", [1, 0.86, 0.58, 1], (0, -0.5, 0), (500, 1, 500), mat="concrete"),
+            box("Highway", [0.3, 0.3, 0.31, 1], (0, 0.01, 0), (14, 0.02, 480), solid=False, mat="concrete")]
     for i, (x, z, s) in enumerate([(-40, 30, 8), (45, -20, 12), (-60, -60, 10), (55, 80, 9)]):
         kids.append(box("Dune%d" % (i + 1), [0.72, 0.6, 0.38, 1], (x, 0, z), (s * 3, s, s * 2), shape="Sphere"))
     return group("Environment02", kids, active=False)
 
 
 def airfield():
-    kids = [box("Tarmac", [0.38, 0.4, 0.38, 1], (0, -0.5, 0), (400, 1, 400)),
-            box("Runway", [0.22, 0.22, 0.23, 1], (0, 0.01, 0), (30, 0.02, 360), solid=False),
-            box("HangarRoof", [0.55, 0.58, 0.6, 1], (-60, 12, -20), (40, 2, 50)),
-            box("HangarBack", [0.5, 0.53, 0.55, 1], (-80, 6, -20), (2, 12, 50)),
-            box("Tower", [0.7, 0.7, 0.66, 1], (60, 10, -60), (6, 20, 6))]
+    kids = [box("Tarmac", [0.6, 0.62, 0.6, 1], (0, -0.5, 0), (400, 1, 400), mat="concrete"),
+            box("Runway", [0.32, 0.32, 0.34, 1], (0, 0.01, 0), (30, 0.02, 360), solid=False, mat="concrete"),
+            box("HangarRoof", [0.75, 0.78, 0.8, 1], (-60, 12, -20), (40, 2, 50), mat="metal"),
+            box("HangarBack", [0.7, 0.73, 0.75, 1], (-80, 6, -20), (2, 12, 50), mat="metal"),
+            box("Tower", [0.85, 0.85, 0.8, 1], (60, 10, -60), (6, 20, 6), mat="concrete")]
     return group("Environment03", kids, active=False)
 
 
@@ -127,21 +143,21 @@ LEVELS = [
 
 def level_geometry(n):
     if n == 1:
-        kids = [box("Bank", [0.8, 0.78, 0.7, 1], (0, 6, 70), (24, 12, 14)),
+        kids = [box("Bank", [0.95, 0.92, 0.85, 1], (0, 6, 70), (24, 12, 14), mat="concrete"),
                 box("BankSign", GOLD, (0, 10, 62.9), (10, 1.5, 0.2), solid=False),
                 box("Barricade1", [0.7, 0.2, 0.15, 1], (-5, 0.6, 50), (4, 1.2, 1)),
                 box("Barricade2", [0.7, 0.2, 0.15, 1], (6, 0.6, 45), (4, 1.2, 1))]
     elif n == 2:
-        kids = [box("Stall%d" % i, c, (x, 1.2, z), (5, 2.4, 4)) for i, (x, z, c) in
+        kids = [box("Stall%d" % i, c, (x, 1.2, z), (5, 2.4, 4), mat="fabric") for i, (x, z, c) in
                 enumerate([(-12, 70, [0.8, 0.4, 0.2, 1]), (12, 75, [0.2, 0.5, 0.8, 1]),
                            (-10, 95, [0.7, 0.7, 0.2, 1]), (10, 100, [0.3, 0.7, 0.3, 1])])]
         kids.append(box("Fountain", [0.6, 0.65, 0.7, 1], (0, 0.8, 88), (6, 1.6, 6), shape="Cylinder"))
     elif n == 3:
-        kids = [box("Checkpoint", [0.5, 0.5, 0.45, 1], (0, 2, 10), (8, 4, 6)),
+        kids = [box("Checkpoint", [0.7, 0.7, 0.64, 1], (0, 2, 10), (8, 4, 6), mat="concrete"),
                 box("Truck", [0.3, 0.35, 0.25, 1], (-6, 1.5, 20), (3, 3, 8)),
-                box("SandBags", [0.6, 0.55, 0.4, 1], (5, 0.5, 16), (5, 1, 1.5))]
+                box("SandBags", [0.8, 0.72, 0.52, 1], (5, 0.5, 16), (5, 1, 1.5), mat="fabric")]
     elif n == 4:
-        kids = [box("Crates%d" % i, [0.55, 0.42, 0.25, 1], (x, 1, z), (2, 2, 2)) for i, (x, z) in
+        kids = [box("Crates%d" % i, [0.9, 0.8, 0.65, 1], (x, 1, z), (2, 2, 2), mat="wood") for i, (x, z) in
                 enumerate([(-55, -10), (-62, -25), (-50, -35), (-68, 0)])]
         kids.append(box("Jeep", [0.3, 0.4, 0.3, 1], (-45, 1, -5), (2.5, 2, 4.5)))
     else:
@@ -149,7 +165,7 @@ def level_geometry(n):
                     rotation=(90, 0, 0)),
                 box("WingLeft", [0.85, 0.85, 0.88, 1], (8, 3.5, 80), (18, 0.6, 7)),
                 box("WingRight", [0.85, 0.85, 0.88, 1], (32, 3.5, 80), (18, 0.6, 7)),
-                box("Stairs", [0.6, 0.6, 0.6, 1], (15.5, 1.5, 70), (2, 3, 5))]
+                box("Stairs", [0.75, 0.75, 0.75, 1], (15.5, 1.5, 70), (2, 3, 5), mat="metal")]
     return group("Level%d" % n, kids, active=False)
 
 
