@@ -7,6 +7,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
+#include "engine/ui/text.h"
 #include "game/kit/first_person_player.h"
 #include "game/state/static_variables.h"
 
@@ -57,6 +58,8 @@ void ThirdPersonRunner::update() {
         if (auto* player = body->getComponent<FirstPersonPlayer>()) player->crosshairEnabled = false;
     for (engine::Ref<engine::SceneObject>& ref : hiddenWhileRunning)
         if (engine::SceneObject* hud = ref.get(); hud && hud->activeSelf()) hud->setActive(false);
+    for (engine::Ref<engine::Text>& ref : keysHelp)
+        if (engine::Text* help = ref.get(); help && help->text != keys) help->text = keys;
     auto* controller = object().getComponent<engine::CharacterController>();
     if (!controller) return;
     float dt = time().deltaTime();
@@ -103,6 +106,8 @@ void ThirdPersonRunner::reflect(engine::TypeBuilder<ThirdPersonRunner>& t) {
         .field("gravity", &ThirdPersonRunner::gravity)
         .field("firstPersonBody", &ThirdPersonRunner::firstPersonBody)
         .field("hiddenWhileRunning", &ThirdPersonRunner::hiddenWhileRunning)
+        .field("keysHelp", &ThirdPersonRunner::keysHelp)
+        .field("keys", &ThirdPersonRunner::keys)
         .field("fallSpeed", &ThirdPersonRunner::fallSpeed);
 }
 

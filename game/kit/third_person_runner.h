@@ -8,13 +8,19 @@
 // still (kinematic), so the one set of controls moves one character, and
 // keeps that body's crosshair off and the first-person HUD it names in
 // `hiddenWhileRunning` (ammunition, targets, the attack and view buttons)
-// hidden, however often the mission shows its panels again.
+// hidden, however often the mission shows its panels again; the keys' help
+// it names in `keysHelp` reads `keys`, the race's own.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/scene/component.h"
+
+namespace engine {
+class Text;
+}
 
 namespace game {
 
@@ -28,6 +34,8 @@ public:
     float gravity = 20;
     engine::Ref<engine::SceneObject> firstPersonBody;
     std::vector<engine::Ref<engine::SceneObject>> hiddenWhileRunning;
+    std::vector<engine::Ref<engine::Text>> keysHelp;
+    std::string keys;
 
     // State.
     float fallSpeed = 0;

@@ -110,12 +110,15 @@ void TouchControls::reflect(engine::TypeBuilder<TouchControls>& t) {
 void TouchLayer::follow() {
     engine::SceneObject* target = layer.get();
     if (!target) return;
-    const bool want = world().input().touchInput();
+    const bool want = world().input().touchInput() == onTouch;
     if (target->activeSelf() != want) target->setActive(want);
 }
 
 void TouchLayer::reflect(engine::TypeBuilder<TouchLayer>& t) {
-    t.name("TouchLayer").base<engine::Component>().field("layer", &TouchLayer::layer);
+    t.name("TouchLayer")
+        .base<engine::Component>()
+        .field("layer", &TouchLayer::layer)
+        .field("onTouch", &TouchLayer::onTouch);
 }
 
 }  // namespace game

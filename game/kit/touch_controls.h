@@ -14,8 +14,9 @@
 //   TouchControls  shows its object's children exactly while the input is
 //                  touch (Input::touchInput) and the mission is played
 //   TouchLayer     keeps the object `layer` active exactly while the input
-//                  is touch, and leaves its children's own switches alone,
-//                  for widgets that a mission shows and hides itself
+//                  is touch (with `onTouch` false: exactly while it is not,
+//                  for the keys' help), and leaves its children's own
+//                  switches alone, for widgets a mission shows and hides
 #pragma once
 
 #include <string>
@@ -90,6 +91,7 @@ public:
 class TouchLayer : public engine::Component {
 public:
     engine::Ref<engine::SceneObject> layer;
+    bool onTouch = true;
 
     void onEnable() override { follow(); }
     void update() override { follow(); }
