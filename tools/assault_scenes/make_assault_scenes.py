@@ -359,6 +359,19 @@ def dialog_button(name, caption, op, x, color=BUTTON):
                   color=color, font=26)
 
 
+KEYS = ("WASD or arrows move \u00b7 mouse looks \u00b7 left button fires \u00b7 right button aims \u00b7 R reloads\n"
+        "G throws a grenade \u00b7 C crouches \u00b7 space jumps \u00b7 shift sprints \u00b7 E works a device \u00b7 Esc pauses")
+
+
+def keys_help():
+    """The keys, under a panel, for a player with keys and the mouse (a touch screen hides them)."""
+    return obj("KeysHint", [rect((0.5, 0), (0, 70), (1100, 70)), text(KEYS, 22, color=DIM)])
+
+
+def keys_help_gate():
+    return [{"type": "TouchLayer", "fields": {"layer": "./KeysHint", "onTouch": False}}]
+
+
 def hud(tutorial):
     prefix = touch_prefix(tutorial)
     controls = [
@@ -401,14 +414,16 @@ def hud(tutorial):
                pos=(-590, 120), size=(120, 100), color=BUTTON_QUIET, font=20, active=False),
         obj("CrossHair", [rect(size=(32, 32)), image([1, 1, 1, 0.9], "sprites/menus/crosshair.png", raycast=False)]),
     ]
-    objective = obj("FPSObjectivePanel", [stretch(), image(SCRIM)], [
+    objective = obj("FPSObjectivePanel", [stretch(), image(SCRIM)] + keys_help_gate(), [
+        keys_help(),
         obj("Box", [rect(size=(760, 380)), image(PANEL)], [
             obj("Title", [rect((0.5, 1), (0, -50), (700, 60)), text("OBJECTIVE", 40, color=GOLD, bold=True)]),
             obj("FPSCurrentObjText", [rect((0.5, 0.5), (0, 30), (680, 160)), text("", 30)]),
             button("OkButton", "OK", [call(GC, "GameController", "OkButton")], anchor=(0.5, 0), pos=(0, 70),
                    size=(240, 84)),
         ])], active=False)
-    pause = obj("FPSPauseScreen", [stretch(), image(SCRIM)], [
+    pause = obj("FPSPauseScreen", [stretch(), image(SCRIM)] + keys_help_gate(), [
+        keys_help(),
         obj("Box", [rect(size=(760, 440)), image(PANEL)], [
             obj("Title", [rect((0.5, 1), (0, -50), (700, 60)), text("PAUSED", 44, color=GOLD, bold=True)]),
             obj("PausePanelObjectiveText", [rect((0.5, 0.5), (0, 50), (680, 120)), text("", 28, color=DIM)]),
