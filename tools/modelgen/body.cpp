@@ -155,6 +155,19 @@ const std::vector<Look>& looks() {
          rgb(0.95f, 0.50f, 0.10f),
          false,
          {}},
+        // The stumbling sneaker: a charcoal hoodie and black trousers, gloves
+        // and a knitted cap pulled low, dressed to keep out of the light.
+        {"sneaker",
+         rgb(0.70f, 0.55f, 0.45f),
+         rgb(0.2f, 0.21f, 0.23f),
+         rgb(0.2f, 0.21f, 0.23f),
+         rgb(0.09f, 0.09f, 0.1f),
+         rgb(0.06f, 0.06f, 0.06f),
+         rgb(0.1f, 0.1f, 0.1f),
+         H::Beanie,
+         rgb(0.12f, 0.12f, 0.13f),
+         false,
+         {}},
         // The player's character: olive jacket, black trousers, dark cap and a vest.
         {"player", rgb(0.75f, 0.58f, 0.46f), rgb(0.33f, 0.40f, 0.22f), rgb(0.33f, 0.40f, 0.22f),
          rgb(0.10f, 0.10f, 0.10f), rgb(0.25f, 0.18f, 0.10f), rgb(0.15f, 0.12f, 0.10f), H::Cap, rgb(0.12f, 0.12f, 0.12f),
