@@ -57,6 +57,10 @@ struct ColliderEntry {
     bool shapeDirty = true;
     uint64_t syncedVersion = 0;
     Vec3 shapeScale{-1};
+    // The bounds given to the broadphase when they were widened for a
+    // collider that moves itself (see PhysicsWorld::Impl::placeBounds).
+    bool widened = false;
+    btVector3 widenedMin{0, 0, 0}, widenedMax{0, 0, 0};
     // Resolved at each sync: the carrying body, and who this collider never
     // pairs with (colliders of the same owner or object).
     Rigidbody* rigidbody = nullptr;
@@ -135,6 +139,12 @@ struct PhysicsWorld::Impl {
     // After only the collider's place changed (its shape, scale and body as
     // they were): moves it in Bullet and marks it in sync.
     void followTransform(detail::ColliderEntry& entry);
+    // Gives the broadphase the collider's bounds after a move. An upright
+    // collider (a character controller, moving itself every frame) gets them
+    // widened by a margin and keeps them while it stays inside: the
+    // broadphase only finds candidates, and every test after it reads the
+    // collider's current place, so a wider bound changes no answer.
+    void placeBounds(detail::ColliderEntry& entry);
     // After a move of a collider that owns its entry (a character controller
     // moving itself): what changed is its transform, unless its shape or
     // scale did too. A full sync also looks up the tree for the body the
@@ -167,6 +177,11 @@ struct PhysicsWorld::Impl {
     // the nearest one.
     std::vector<detail::SweepHit> rayAll(const Vec3& from, const Vec3& to, uint32_t layerMask, bool triggers,
                                          bool nearestOnly = false);
+    // rayAll as if the broadphase had handed over only these colliders (in
+    // the collision world): for a caller that already knows every collider
+    // the segment can reach.
+    std::vector<detail::SweepHit> rayAmong(const detail::ColliderEntry* const* candidates, size_t count,
+                                           const Vec3& from, const Vec3& to, bool triggers);
     std::vector<detail::SweepHit> sweepAll(const btConvexShape& shape, const Vec3& from, const Vec3& to,
                                            uint32_t layerMask, bool triggers, const Exclude& exclude,
                                            bool skipStartOverlaps);

@@ -176,6 +176,7 @@ void PhysicsWorld::Impl::placeInBullet(ColliderEntry& e, bool in) {
         int mask = e.isBody ? (detail::kBodyGroup | detail::kStaticGroup) : detail::kBodyGroup;
         collisionWorld.addCollisionObject(&e.object, group, mask);
         e.inBullet = true;
+        e.widened = false;  // Bullet placed it with its exact bounds
     } else {
         collisionWorld.removeCollisionObject(&e.object);
         e.inBullet = false;
@@ -236,9 +237,38 @@ void PhysicsWorld::Impl::followTransform(ColliderEntry& e) {
     if (!(placed.getOrigin() == e.object.getWorldTransform().getOrigin() &&
           placed.getBasis() == e.object.getWorldTransform().getBasis())) {
         e.object.setWorldTransform(placed);
-        collisionWorld.updateSingleAabb(&e.object);
+        placeBounds(e);
     }
     e.syncedVersion = e.collider->transform().version();
+}
+
+void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
+    if (!e.collider->upright()) {
+        collisionWorld.updateSingleAabb(&e.object);
+        return;
+    }
+    // A walking character leaves a bound this much wider every few frames
+    // instead of re-placing its leaf in Bullet's tree on every move. Only
+    // across: a bound reaching down to the floor it stands on would pair it
+    // with the floor in every step's narrowphase.
+    constexpr btScalar kWidening = 0.25f;
+    btVector3 lo, hi;
+    e.shape->getAabb(e.object.getWorldTransform(), lo, hi);
+    // What Bullet's own update adds for contacts about to begin.
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    if (!(e.widened && e.widenedMin.x() <= lo.x() && e.widenedMin.y() <= lo.y() && e.widenedMin.z() <= lo.z() &&
+          hi.x() <= e.widenedMax.x() && hi.y() <= e.widenedMax.y() && hi.z() <= e.widenedMax.z())) {
+        const btVector3 widen(kWidening, 0, kWidening);
+        e.widenedMin = lo - widen;
+        e.widenedMax = hi + widen;
+        e.widened = true;
+    }
+    // Told even when the bound stays: the broadphase moves a proxy it has
+    // not heard of for a few steps into its tree of resting ones, and back
+    // at the next change, rebuilding both trees' paths each time.
+    broadphase.setAabb(e.object.getBroadphaseHandle(), e.widenedMin, e.widenedMax, &dispatcher);
 }
 
 void PhysicsWorld::Impl::refresh(ColliderEntry& e) {
