@@ -382,8 +382,9 @@ public:
     OpenFloor(const PhysicsWorld::Impl::Exclude& exclude, const Sweep& sweep, Nearby& nearby)
         : m_exclude(exclude), m_sweep(sweep), m_nearby(nearby) {}
 
-    bool process(const btBroadphaseProxy* proxy) override {
-        const ColliderEntry* e = detail::entryOf(proxy);
+    bool process(const btBroadphaseProxy* proxy) override { return consider(detail::entryOf(proxy)); }
+
+    bool consider(const ColliderEntry* e) {
         if (!e || e->collider->isTrigger() || m_exclude(*e)) return true;
         if (uprightCapsule(*e)) {
             if (!m_nearby.add(*e)) m_overflow = true;
@@ -461,6 +462,55 @@ private:
     bool m_overflow = false;
 };
 
+// Collects the solids other than upright colliders (character controllers)
+// in a region.
+class Solids : public btBroadphaseAabbCallback {
+public:
+    explicit Solids(const PhysicsWorld::Impl::Exclude& exclude) : m_exclude(exclude) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        const ColliderEntry* e = detail::entryOf(proxy);
+        if (!e || e->collider->isTrigger() || e->inGrid || m_exclude(*e)) return true;
+        ++count;
+        first = e;
+        return count < 2;
+    }
+    int count = 0;
+    const ColliderEntry* first = nullptr;
+
+private:
+    const PhysicsWorld::Impl::Exclude& m_exclude;
+};
+
+// Whether the controller knows all the solids other than upright colliders
+// that meet the box [lo, hi]: at most one, entry.regionFloor. What it
+// remembers holds until a collider other than an upright one changes in
+// Bullet; when the box leaves the region, a wider one is looked over again,
+// so that a character walking the open stretch of a level asks the
+// broadphase about its static colliders every few dozen frames, not on
+// every move.
+bool knowSolidsAround(PhysicsWorld::Impl& impl, ColliderEntry& entry, const Vec3& lo, const Vec3& hi,
+                      const PhysicsWorld::Impl::Exclude& exclude) {
+    auto inside = [&] {
+        return glm::all(glm::lessThanEqual(entry.regionMin, lo)) && glm::all(glm::lessThanEqual(hi, entry.regionMax));
+    };
+    if (entry.regionVersion == impl.solidsVersion && inside()) return true;
+    // Wide enough for a walk of some seconds; a region crowded with solids is
+    // not remembered, and each move then asks the broadphase itself.
+    constexpr float kRegion = 2.0f;
+    const Vec3 regionMin = lo - Vec3(kRegion, 0.5f, kRegion), regionMax = hi + Vec3(kRegion, 0.5f, kRegion);
+    Solids solids(exclude);
+    impl.broadphase.aabbTest(detail::toBt(regionMin), detail::toBt(regionMax), solids);
+    if (solids.count > 1) {
+        entry.regionVersion = 0;
+        return false;
+    }
+    entry.regionVersion = impl.solidsVersion;
+    entry.regionMin = regionMin;
+    entry.regionMax = regionMax;
+    entry.regionFloor = solids.first;
+    return true;
+}
+
 }  // namespace
 
 void CharacterController::setHeight(float height) {
@@ -523,7 +573,20 @@ uint32_t CharacterController::Move(const Vec3& motion) {
             start, to, start.y - fall - straight, start.y + stepUp + straight, radius, skin + kLookAhead + 0.01f};
         Nearby around(capsule, lo, hi);
         OpenFloor floor(exclude, sweep, around);
-        impl.broadphase.aabbTest(detail::toBt(lo), detail::toBt(hi), floor);
+        if (knowSolidsAround(impl, entry, lo, hi, exclude)) {
+            // What the broadphase would have handed over: the remembered
+            // solid where its bounds meet the box, and the upright colliders.
+            if (const ColliderEntry* f = entry.regionFloor) {
+                const btBroadphaseProxy& b = *f->object.getBroadphaseHandle();
+                if (glm::all(glm::lessThanEqual(detail::fromBt(b.m_aabbMin), hi)) &&
+                    glm::all(glm::lessThanEqual(lo, detail::fromBt(b.m_aabbMax))))
+                    floor.consider(f);
+            }
+            impl.uprights.search(detail::toBt(lo), detail::toBt(hi),
+                                 [&floor](const ColliderEntry& e) { floor.consider(&e); });
+        } else {
+            impl.broadphase.aabbTest(detail::toBt(lo), detail::toBt(hi), floor);
+        }
         if (floor.open()) return finishMove(start, to - Vec3(0, fall, 0), offset, CollisionNone);
         const std::optional<float> top = floor.restingTop();
         if (floor.capsuleInTheWay() && floor.onlyCapsules() && (top || floor.nothingButCapsules())) {

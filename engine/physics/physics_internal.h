@@ -3,6 +3,7 @@
 // engine/physics includes this.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -61,6 +62,17 @@ struct ColliderEntry {
     // collider that moves itself (see PhysicsWorld::Impl::placeBounds).
     bool widened = false;
     btVector3 widenedMin{0, 0, 0}, widenedMax{0, 0, 0};
+    // Where it lies in Impl::uprights (an upright collider in Bullet), and
+    // the last search that met it there.
+    bool inGrid = false;
+    int cellMinX = 0, cellMinZ = 0, cellMaxX = 0, cellMaxZ = 0;
+    uint32_t gridSearch = 0;
+    // What a character controller remembers of the solids around it: other
+    // than upright colliders, only `regionFloor` (or nothing) lies within
+    // the region, while Impl::solidsVersion is `regionVersion`.
+    uint64_t regionVersion = 0;
+    Vec3 regionMin{0}, regionMax{0};
+    const ColliderEntry* regionFloor = nullptr;
     // Resolved at each sync: the carrying body, and who this collider never
     // pairs with (colliders of the same owner or object).
     Rigidbody* rigidbody = nullptr;
@@ -108,6 +120,45 @@ struct PairState {
     bool announcedHi = false;
 };
 
+// The upright colliders in Bullet (character controllers) by the columns of
+// ground their widened bounds cover, so that a controller's move finds the
+// ones around it without asking Bullet's tree, where they share the walk
+// with every static collider.
+class UprightGrid {
+public:
+    static constexpr float kCell = 4.0f;
+
+    void place(ColliderEntry& e);  // after its widened bounds changed
+    void erase(ColliderEntry& e);
+    // Calls f once for each entry whose widened bounds meet the box.
+    template <class F>
+    void search(const btVector3& lo, const btVector3& hi, F&& f) {
+        ++m_search;
+        const int x0 = cell(lo.x()), x1 = cell(hi.x()), z0 = cell(lo.z()), z1 = cell(hi.z());
+        for (int x = x0; x <= x1; ++x)
+            for (int z = z0; z <= z1; ++z)
+                for (ColliderEntry* e : m_buckets[bucket(x, z)]) {
+                    if (e->gridSearch == m_search) continue;
+                    e->gridSearch = m_search;
+                    if (e->widenedMin.x() <= hi.x() && lo.x() <= e->widenedMax.x() && e->widenedMin.y() <= hi.y() &&
+                        lo.y() <= e->widenedMax.y() && e->widenedMin.z() <= hi.z() && lo.z() <= e->widenedMax.z())
+                        f(*e);
+                }
+    }
+
+private:
+    // Cells share buckets by a hash of where they are: a bucket may also
+    // hold entries of far cells, which the bounds test passes over.
+    static constexpr size_t kBuckets = 1024;
+    static int cell(btScalar v) { return int(std::floor(float(v) / kCell)); }
+    static size_t bucket(int x, int z) {
+        return ((uint32_t(x) * 73856093u) ^ (uint32_t(z) * 19349663u)) & (kBuckets - 1);
+    }
+
+    std::vector<std::vector<ColliderEntry*>> m_buckets = std::vector<std::vector<ColliderEntry*>>(kBuckets);
+    uint32_t m_search = 0;
+};
+
 }  // namespace detail
 
 struct PhysicsWorld::Impl {
@@ -131,6 +182,11 @@ struct PhysicsWorld::Impl {
     uint32_t nextId = 1;
     std::map<uint64_t, detail::PairState> pairs;
     int optimizedLeaves = 0;  // static tree size at its last rebalancing
+    detail::UprightGrid uprights;
+    // Counts changes to the colliders in Bullet other than upright ones
+    // moving (what character controllers remember is good while it stands).
+    uint64_t solidsVersion = 1;
+    void solidsChanged() { ++solidsVersion; }
 
     // --- colliders
     void add(Collider& collider);

@@ -177,10 +177,13 @@ void PhysicsWorld::Impl::placeInBullet(ColliderEntry& e, bool in) {
         collisionWorld.addCollisionObject(&e.object, group, mask);
         e.inBullet = true;
         e.widened = false;  // Bullet placed it with its exact bounds
+        if (e.collider->upright()) placeBounds(e);
     } else {
         collisionWorld.removeCollisionObject(&e.object);
         e.inBullet = false;
+        uprights.erase(e);
     }
+    solidsChanged();
 }
 
 void PhysicsWorld::Impl::resolveBody(ColliderEntry& e) {
@@ -245,6 +248,7 @@ void PhysicsWorld::Impl::followTransform(ColliderEntry& e) {
 void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
     if (!e.collider->upright()) {
         collisionWorld.updateSingleAabb(&e.object);
+        solidsChanged();
         return;
     }
     // A walking character leaves a bound this much wider every few frames
@@ -264,11 +268,38 @@ void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
         e.widenedMin = lo - widen;
         e.widenedMax = hi + widen;
         e.widened = true;
+        uprights.place(e);
     }
     // Told even when the bound stays: the broadphase moves a proxy it has
     // not heard of for a few steps into its tree of resting ones, and back
     // at the next change, rebuilding both trees' paths each time.
     broadphase.setAabb(e.object.getBroadphaseHandle(), e.widenedMin, e.widenedMax, &dispatcher);
+}
+
+void detail::UprightGrid::place(ColliderEntry& e) {
+    const int x0 = cell(e.widenedMin.x()), x1 = cell(e.widenedMax.x()), z0 = cell(e.widenedMin.z()),
+              z1 = cell(e.widenedMax.z());
+    if (e.inGrid && x0 == e.cellMinX && x1 == e.cellMaxX && z0 == e.cellMinZ && z1 == e.cellMaxZ) return;
+    erase(e);
+    for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z) m_buckets[bucket(x, z)].push_back(&e);
+    e.inGrid = true;
+    e.cellMinX = x0;
+    e.cellMaxX = x1;
+    e.cellMinZ = z0;
+    e.cellMaxZ = z1;
+}
+
+void detail::UprightGrid::erase(ColliderEntry& e) {
+    if (!e.inGrid) return;
+    // One of its places in the bucket per cell it covered (two of its cells
+    // may share a bucket).
+    for (int x = e.cellMinX; x <= e.cellMaxX; ++x)
+        for (int z = e.cellMinZ; z <= e.cellMaxZ; ++z) {
+            std::vector<ColliderEntry*>& in = m_buckets[bucket(x, z)];
+            if (auto at = std::find(in.begin(), in.end(), &e); at != in.end()) in.erase(at);
+        }
+    e.inGrid = false;
 }
 
 void PhysicsWorld::Impl::refresh(ColliderEntry& e) {
