@@ -212,7 +212,9 @@ private:
     Vec3 m_lo, m_hi;
     const ColliderEntry* m_floor = nullptr;
     float m_top = 0, m_inset = 0;
-    std::array<const ColliderEntry*, kMaxCapsules> m_capsules{};
+    // Only the first m_count are set: zeroing the rest costs a move on open
+    // ground more than anything else it does.
+    std::array<const ColliderEntry*, kMaxCapsules> m_capsules;
     int m_count = 0;
 };
 
@@ -571,7 +573,7 @@ uint32_t CharacterController::Move(const Vec3& motion) {
         const float straight = float(capsule.getHalfHeight());
         const OpenFloor::Sweep sweep{
             start, to, start.y - fall - straight, start.y + stepUp + straight, radius, skin + kLookAhead + 0.01f};
-        Nearby around(capsule, lo, hi);
+        Nearby& around = nearby.emplace(capsule, lo, hi);
         OpenFloor floor(exclude, sweep, around);
         if (knowSolidsAround(impl, entry, lo, hi, exclude)) {
             // What the broadphase would have handed over: the remembered
@@ -589,10 +591,11 @@ uint32_t CharacterController::Move(const Vec3& motion) {
         }
         if (floor.open()) return finishMove(start, to - Vec3(0, fall, 0), offset, CollisionNone);
         const std::optional<float> top = floor.restingTop();
-        if (floor.capsuleInTheWay() && floor.onlyCapsules() && (top || floor.nothingButCapsules())) {
-            if (top) around.standOn(floor.found(), *top, floor.inset());
-            nearby = around;
-        } else if (top && !floor.capsuleInTheWay()) {
+        const bool amongCapsules =
+            floor.capsuleInTheWay() && floor.onlyCapsules() && (top || floor.nothingButCapsules());
+        if (amongCapsules && top) around.standOn(floor.found(), *top, floor.inset());
+        if (!amongCapsules) nearby.reset();
+        if (top && !floor.capsuleInTheWay()) {
             // What the down sweep from the stepped-up height would meet: the
             // top, if within its reach, met a skin short.
             const float gap = start.y - halfHeight - *top;

@@ -137,25 +137,37 @@ public:
         const int x0 = cell(lo.x()), x1 = cell(hi.x()), z0 = cell(lo.z()), z1 = cell(hi.z());
         for (int x = x0; x <= x1; ++x)
             for (int z = z0; z <= z1; ++z)
-                for (ColliderEntry* e : m_buckets[bucket(x, z)]) {
-                    if (e->gridSearch == m_search) continue;
-                    e->gridSearch = m_search;
-                    if (e->widenedMin.x() <= hi.x() && lo.x() <= e->widenedMax.x() && e->widenedMin.y() <= hi.y() &&
-                        lo.y() <= e->widenedMax.y() && e->widenedMin.z() <= hi.z() && lo.z() <= e->widenedMax.z())
-                        f(*e);
+                for (const Slot& slot : m_buckets[bucket(x, z)]) {
+                    if (!(slot.min[0] <= hi.x() && lo.x() <= slot.max[0] && slot.min[1] <= hi.y() &&
+                          lo.y() <= slot.max[1] && slot.min[2] <= hi.z() && lo.z() <= slot.max[2]))
+                        continue;
+                    if (slot.entry->gridSearch == m_search) continue;
+                    slot.entry->gridSearch = m_search;
+                    f(*slot.entry);
                 }
     }
 
 private:
+    // The bounds sit beside the entry so that a search reads one run of
+    // memory and follows only the entries that meet its box.
+    struct Slot {
+        ColliderEntry* entry;
+        float min[3], max[3];
+    };
     // Cells share buckets by a hash of where they are: a bucket may also
     // hold entries of far cells, which the bounds test passes over.
     static constexpr size_t kBuckets = 1024;
-    static int cell(btScalar v) { return int(std::floor(float(v) / kCell)); }
+    static int cell(btScalar v) {
+        const float c = float(v) / kCell;
+        const int i = int(c);
+        return float(i) > c ? i - 1 : i;
+    }
     static size_t bucket(int x, int z) {
         return ((uint32_t(x) * 73856093u) ^ (uint32_t(z) * 19349663u)) & (kBuckets - 1);
     }
+    static Slot slotOf(ColliderEntry& e);
 
-    std::vector<std::vector<ColliderEntry*>> m_buckets = std::vector<std::vector<ColliderEntry*>>(kBuckets);
+    std::vector<std::vector<Slot>> m_buckets = std::vector<std::vector<Slot>>(kBuckets);
     uint32_t m_search = 0;
 };
 

@@ -276,13 +276,26 @@ void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
     broadphase.setAabb(e.object.getBroadphaseHandle(), e.widenedMin, e.widenedMax, &dispatcher);
 }
 
+detail::UprightGrid::Slot detail::UprightGrid::slotOf(ColliderEntry& e) {
+    return {&e,
+            {float(e.widenedMin.x()), float(e.widenedMin.y()), float(e.widenedMin.z())},
+            {float(e.widenedMax.x()), float(e.widenedMax.y()), float(e.widenedMax.z())}};
+}
+
 void detail::UprightGrid::place(ColliderEntry& e) {
     const int x0 = cell(e.widenedMin.x()), x1 = cell(e.widenedMax.x()), z0 = cell(e.widenedMin.z()),
               z1 = cell(e.widenedMax.z());
-    if (e.inGrid && x0 == e.cellMinX && x1 == e.cellMaxX && z0 == e.cellMinZ && z1 == e.cellMaxZ) return;
+    if (e.inGrid && x0 == e.cellMinX && x1 == e.cellMaxX && z0 == e.cellMinZ && z1 == e.cellMaxZ) {
+        // The same cells: only its bounds change where it is listed.
+        for (int x = x0; x <= x1; ++x)
+            for (int z = z0; z <= z1; ++z)
+                for (Slot& slot : m_buckets[bucket(x, z)])
+                    if (slot.entry == &e) slot = slotOf(e);
+        return;
+    }
     erase(e);
     for (int x = x0; x <= x1; ++x)
-        for (int z = z0; z <= z1; ++z) m_buckets[bucket(x, z)].push_back(&e);
+        for (int z = z0; z <= z1; ++z) m_buckets[bucket(x, z)].push_back(slotOf(e));
     e.inGrid = true;
     e.cellMinX = x0;
     e.cellMaxX = x1;
@@ -296,8 +309,9 @@ void detail::UprightGrid::erase(ColliderEntry& e) {
     // may share a bucket).
     for (int x = e.cellMinX; x <= e.cellMaxX; ++x)
         for (int z = e.cellMinZ; z <= e.cellMaxZ; ++z) {
-            std::vector<ColliderEntry*>& in = m_buckets[bucket(x, z)];
-            if (auto at = std::find(in.begin(), in.end(), &e); at != in.end()) in.erase(at);
+            std::vector<Slot>& in = m_buckets[bucket(x, z)];
+            auto at = std::find_if(in.begin(), in.end(), [&e](const Slot& s) { return s.entry == &e; });
+            if (at != in.end()) in.erase(at);
         }
     e.inGrid = false;
 }
