@@ -496,14 +496,26 @@ bool knowSolidsAround(PhysicsWorld::Impl& impl, ColliderEntry& entry, const Vec3
         return glm::all(glm::lessThanEqual(entry.regionMin, lo)) && glm::all(glm::lessThanEqual(hi, entry.regionMax));
     };
     if (entry.regionVersion == impl.solidsVersion && inside()) return true;
-    // Wide enough for a walk of some seconds; a region crowded with solids is
-    // not remembered, and each move then asks the broadphase itself.
+    // Where solids keep changing or crowd, remembering them costs a second
+    // query for nothing: each move asks the broadphase itself for a while.
+    constexpr int kWait = 30;
+    if (entry.regionWait > 0) {
+        --entry.regionWait;
+        return false;
+    }
+    if (entry.regionVersion != 0 && entry.regionVersion != impl.solidsVersion && inside()) {
+        entry.regionVersion = 0;
+        entry.regionWait = kWait;
+        return false;
+    }
+    // Wide enough for a walk of some seconds.
     constexpr float kRegion = 2.0f;
     const Vec3 regionMin = lo - Vec3(kRegion, 0.5f, kRegion), regionMax = hi + Vec3(kRegion, 0.5f, kRegion);
     Solids solids(exclude);
     impl.broadphase.aabbTest(detail::toBt(regionMin), detail::toBt(regionMax), solids);
     if (solids.count > 1) {
         entry.regionVersion = 0;
+        entry.regionWait = kWait;
         return false;
     }
     entry.regionVersion = impl.solidsVersion;

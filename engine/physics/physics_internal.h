@@ -66,13 +66,16 @@ struct ColliderEntry {
     // the last search that met it there.
     bool inGrid = false;
     int cellMinX = 0, cellMinZ = 0, cellMaxX = 0, cellMaxZ = 0;
-    uint32_t gridSearch = 0;
+    uint64_t gridSearch = 0;
     // What a character controller remembers of the solids around it: other
     // than upright colliders, only `regionFloor` (or nothing) lies within
     // the region, while Impl::solidsVersion is `regionVersion`.
     uint64_t regionVersion = 0;
     Vec3 regionMin{0}, regionMax{0};
     const ColliderEntry* regionFloor = nullptr;
+    // Moves to make before looking the region over again, after it proved
+    // crowded or the solids in it kept changing (moving bodies).
+    int regionWait = 0;
     // Resolved at each sync: the carrying body, and who this collider never
     // pairs with (colliders of the same owner or object).
     Rigidbody* rigidbody = nullptr;
@@ -168,7 +171,7 @@ private:
     static Slot slotOf(ColliderEntry& e);
 
     std::vector<std::vector<Slot>> m_buckets = std::vector<std::vector<Slot>>(kBuckets);
-    uint32_t m_search = 0;
+    uint64_t m_search = 0;
 };
 
 }  // namespace detail
