@@ -251,11 +251,12 @@ void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
         solidsChanged();
         return;
     }
-    // A walking character leaves a bound this much wider every few frames
-    // instead of re-placing its leaf in Bullet's tree on every move. Only
-    // across: a bound reaching down to the floor it stands on would pair it
-    // with the floor in every step's narrowphase.
-    constexpr btScalar kWidening = 0.25f;
+    // A walking character leaves a bound this much wider (more ahead of it
+    // than around) every several frames instead of re-placing its leaf in
+    // Bullet's tree on every move. Only across: a bound reaching down to the
+    // floor it stands on would pair it with the floor in every step's
+    // narrowphase.
+    constexpr btScalar kAround = 0.1f, kAhead = 0.5f;
     btVector3 lo, hi;
     e.shape->getAabb(e.object.getWorldTransform(), lo, hi);
     // What Bullet's own update adds for contacts about to begin.
@@ -264,9 +265,17 @@ void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
     hi += threshold;
     if (!(e.widened && e.widenedMin.x() <= lo.x() && e.widenedMin.y() <= lo.y() && e.widenedMin.z() <= lo.z() &&
           hi.x() <= e.widenedMax.x() && hi.y() <= e.widenedMax.y() && hi.z() <= e.widenedMax.z())) {
-        const btVector3 widen(kWidening, 0, kWidening);
-        e.widenedMin = lo - widen;
-        e.widenedMax = hi + widen;
+        // Mostly ahead: the way it left its last bound is the way it walks.
+        btVector3 behind(kAround, 0, kAround), ahead = behind;
+        if (e.widened) {
+            const btVector3 moved = (lo + hi - e.widenedMin - e.widenedMax) * 0.5f;
+            for (int axis : {0, 2}) {
+                if (moved[axis] > 1e-4f) ahead[axis] = kAhead;
+                if (moved[axis] < -1e-4f) behind[axis] = kAhead;
+            }
+        }
+        e.widenedMin = lo - behind;
+        e.widenedMax = hi + ahead;
         e.widened = true;
         uprights.place(e);
     }
