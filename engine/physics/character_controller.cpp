@@ -1,6 +1,7 @@
 #include "engine/physics/character_controller.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -18,6 +19,205 @@ constexpr int kSlideIterations = 4;
 // How far past the skin a sweep looks, so that resting contact is found.
 constexpr float kLookAhead = 0.02f;
 
+// What lies around a move when that is only upright capsules (other
+// characters) and, under them all, the flat top of one static box: the
+// broadphase's answer for a region the move's every query stays inside. The
+// queries are then answered here exactly (a capsule against a capsule is the
+// distance of two vertical segments, against the top a plane) instead of by
+// Bullet's iterative sweeps. A query reaching outside what is known, or a
+// capsule starting inside another or a hair from it, sets `failed`: the move
+// is then made again with Bullet's sweeps.
+class Nearby {
+public:
+    static constexpr int kMaxCapsules = 16;
+
+    Nearby(const btCapsuleShape& self, const Vec3& lo, const Vec3& hi)
+        : m_radius(float(self.getRadius())), m_half(float(self.getHalfHeight())), m_lo(lo), m_hi(hi) {}
+
+    bool add(const ColliderEntry& capsule) {
+        if (m_count == kMaxCapsules) return false;
+        m_capsules[size_t(m_count++)] = &capsule;
+        return true;
+    }
+    // The box `floor`'s top at `top`, flat wherever the capsule's axis stays
+    // `inset` inside its edges.
+    void standOn(const ColliderEntry& floor, float top, float inset) {
+        m_floor = &floor;
+        m_top = top;
+        m_inset = inset;
+    }
+
+    bool failed = false;
+
+    // Whether the capsule centred at p overlaps nothing (which depenetration
+    // would then leave alone).
+    bool clearAt(const Vec3& p) {
+        if (!known(p, p) || (m_floor && p.y - m_half - m_radius < m_top)) return failCheck();
+        for (int i = 0; i < m_count; ++i) {
+            const Capsule c = capsule(i);
+            const Vec3 d = separation(p - c.centre, c.half);
+            if (glm::length(d) < m_radius + c.radius + kNearest) return failCheck();
+        }
+        return true;
+    }
+
+    // What sweepSolid would give for the capsule from `from` to `to`.
+    std::optional<SweepHit> sweep(const Vec3& from, const Vec3& to) {
+        if (!known(from, to)) return fail();
+        const float reach = glm::length(to - from);
+        if (!(reach > 0)) return std::nullopt;
+        const Vec3 u = (to - from) / reach;
+        std::optional<SweepHit> best;
+        auto consider = [&](const ColliderEntry& e, float s, const Vec3& point, const Vec3& normal) {
+            // A surface the shape slides along or leaves does not stop it.
+            if (glm::dot(normal, u) > -1e-3f) return;
+            if (best && s / reach >= best->fraction) return;
+            best = SweepHit{const_cast<ColliderEntry*>(&e), s / reach, point, normal};
+        };
+        if (m_floor) {
+            if (!overTop(from) || !overTop(to)) return fail();
+            const float gap = from.y - m_half - m_radius - m_top;
+            if (gap < kNearest) return fail();
+            if (u.y < 0 && gap <= -u.y * reach) {
+                const float s = gap / -u.y;
+                consider(*m_floor, s, Vec3(from.x + u.x * s, m_top, from.z + u.z * s), Vec3(0, 1, 0));
+            }
+        }
+        for (int i = 0; i < m_count; ++i) {
+            const Capsule c = capsule(i);
+            std::optional<float> s = firstTouch(from - c.centre, u, reach, c);
+            if (failed) return std::nullopt;
+            if (!s) continue;
+            const Vec3 rel = from - c.centre + u * *s;
+            const Vec3 normal = math::normalizeSafe(separation(rel, c.half));
+            // The nearest point of the other capsule's axis, then its surface.
+            const float h = m_half + c.half;
+            float y;
+            if (rel.y > h)
+                y = c.half;
+            else if (rel.y < -h)
+                y = -c.half;
+            else
+                y = (std::max(rel.y - m_half, -c.half) + std::min(rel.y + m_half, c.half)) / 2;
+            consider(*m_capsules[size_t(i)], *s, c.centre + Vec3(0, y, 0) + normal * c.radius, normal);
+        }
+        return best;
+    }
+
+    // What rayAll would give for a solid-only ray from `from` to `to`.
+    std::vector<SweepHit> ray(PhysicsWorld::Impl& impl, const Vec3& from, const Vec3& to) {
+        if (!known(from, to, Vec3(0))) {
+            fail();
+            return {};
+        }
+        std::array<const ColliderEntry*, kMaxCapsules + 1> all{};
+        size_t n = 0;
+        if (m_floor) all[n++] = m_floor;
+        for (int i = 0; i < m_count; ++i) all[n++] = m_capsules[size_t(i)];
+        return impl.rayAmong(all.data(), n, from, to, false);
+    }
+
+private:
+    // Closer than this to anything, the capsule is left to Bullet: its sweeps
+    // stop within a millimetre of a surface and treat that as touching.
+    static constexpr float kNearest = 1e-3f;
+
+    struct Capsule {
+        Vec3 centre;
+        float half, radius;
+    };
+    Capsule capsule(int i) const {
+        const ColliderEntry& e = *m_capsules[size_t(i)];
+        const auto& shape = static_cast<const btCapsuleShape&>(*e.shape);
+        return {detail::fromBt(e.object.getWorldTransform().getOrigin()), float(shape.getHalfHeight()),
+                float(shape.getRadius())};
+    }
+
+    std::nullopt_t fail() {
+        failed = true;
+        return std::nullopt;
+    }
+    bool failCheck() {
+        failed = true;
+        return false;
+    }
+
+    // Whether the capsule's whole way from a to b (its bounds, or only the
+    // segment's with `extent` zero) lies where the broadphase was asked.
+    bool known(const Vec3& a, const Vec3& b) const { return known(a, b, Vec3(m_radius, m_half + m_radius, m_radius)); }
+    bool known(const Vec3& a, const Vec3& b, const Vec3& extent) const {
+        const Vec3 lo = glm::min(a, b) - extent, hi = glm::max(a, b) + extent;
+        return glm::all(glm::greaterThanEqual(lo, m_lo)) && glm::all(glm::lessThanEqual(hi, m_hi));
+    }
+
+    bool overTop(const Vec3& p) const {
+        const btTransform& w = m_floor->object.getWorldTransform();
+        const btVector3 half = static_cast<const btBoxShape&>(*m_floor->shape).getHalfExtentsWithMargin();
+        const btVector3 local = w.invXform(detail::toBt(p));
+        return std::abs(float(local.x())) <= float(half.x()) - m_inset &&
+               std::abs(float(local.z())) <= float(half.z()) - m_inset;
+    }
+
+    // From the other capsule's axis to this one's, nearest point to nearest
+    // point, with this one's centre at `rel` from the other's: two upright
+    // segments are apart across by their axes and up by whatever of their
+    // heights does not overlap.
+    Vec3 separation(const Vec3& rel, float otherHalf) const {
+        const float h = m_half + otherHalf;
+        const float up = rel.y > h ? rel.y - h : rel.y < -h ? rel.y + h : 0.0f;
+        return Vec3(rel.x, up, rel.z);
+    }
+
+    // How far along u (up to reach) this capsule, starting at `rel` from the
+    // other's centre, first touches it. The vertical gap of the two segments
+    // is piecewise linear in the distance travelled (zero while their heights
+    // overlap), so on each piece the squared distance is a quadratic.
+    std::optional<float> firstTouch(const Vec3& rel, const Vec3& u, float reach, const Capsule& c) {
+        const float radii = m_radius + c.radius;
+        const glm::vec2 across0(rel.x, rel.z), acrossU(u.x, u.z);
+        if (glm::length(separation(rel, c.half)) < radii + kNearest) return fail();
+        const float h = m_half + c.half;
+        std::array<float, 4> cuts{0, reach, reach, reach};
+        int n = 1;
+        if (u.y != 0)
+            for (float level : {h, -h})
+                if (float s = (level - rel.y) / u.y; s > 0 && s < reach) cuts[size_t(n++)] = s;
+        if (n == 3 && cuts[2] < cuts[1]) std::swap(cuts[1], cuts[2]);
+        cuts[size_t(n)] = reach;
+        for (int i = 0; i < n; ++i) {
+            const float a = cuts[size_t(i)], b = cuts[size_t(i + 1)];
+            const float mid = rel.y + u.y * (a + b) / 2;
+            // The vertical gap on this piece as k0 + k1 s.
+            float k0 = 0, k1 = 0;
+            if (mid > h) {
+                k0 = rel.y - h;
+                k1 = u.y;
+            } else if (mid < -h) {
+                k0 = -rel.y - h;
+                k1 = -u.y;
+            }
+            const float qa = glm::dot(acrossU, acrossU) + k1 * k1;
+            const float qb = glm::dot(across0, acrossU) + k0 * k1;
+            const float qc = glm::dot(across0, across0) + k0 * k0 - radii * radii;
+            if (qa <= 1e-12f) continue;
+            const float disc = qb * qb - qa * qc;
+            if (disc < 0) continue;
+            const float s = (-qb - std::sqrt(disc)) / qa;
+            if (s >= a && s <= b) return s;
+        }
+        return std::nullopt;
+    }
+
+    float m_radius, m_half;
+    Vec3 m_lo, m_hi;
+    const ColliderEntry* m_floor = nullptr;
+    float m_top = 0, m_inset = 0;
+    // Only the first m_count are set: zeroing the rest costs a move on open
+    // ground more than anything else it does.
+    std::array<const ColliderEntry*, kMaxCapsules> m_capsules;
+    int m_count = 0;
+};
+
 // One Move's worth of sweeps. A move runs in three phases, the way stairs
 // are climbed: up (the requested rise plus the step offset), sideways
 // (sliding along walls, walking up gentle slopes), then down (the step
@@ -28,8 +228,10 @@ public:
 
     // Side hits at or above wallLevel are walls, however they lean: that is
     // where steps too high to climb begin.
-    Mover(PhysicsWorld::Impl& impl, CharacterController& cc, ColliderEntry& entry, float wallLevel)
+    // With `nearby`, its answers stand in for Bullet's queries.
+    Mover(PhysicsWorld::Impl& impl, CharacterController& cc, ColliderEntry& entry, float wallLevel, Nearby* nearby)
         : m_impl(impl),
+          m_nearby(nearby),
           m_entry(entry),
           m_wallLevel(wallLevel),
           m_shape(static_cast<const btConvexShape&>(*entry.shape)),
@@ -43,6 +245,10 @@ public:
 
     // Out of whatever the capsule overlaps (after a reshape or a teleport).
     Vec3 depenetrate(Vec3 p) {
+        if (m_nearby) {
+            m_nearby->clearAt(p);
+            return p;
+        }
         for (int i = 0; i < kSlideIterations; ++i) {
             btTransform t;
             t.setIdentity();
@@ -70,7 +276,8 @@ public:
             // Looking a skin (and a little) further finds what the capsule
             // must stop a skin short of.
             float reach = len + m_skin + kLookAhead;
-            std::optional<SweepHit> hit = m_impl.sweepSolid(m_shape, p, p + dir * reach, m_exclude);
+            std::optional<SweepHit> hit = m_nearby ? m_nearby->sweep(p, p + dir * reach)
+                                                   : m_impl.sweepSolid(m_shape, p, p + dir * reach, m_exclude);
             if (!hit) {
                 p += move;
                 break;
@@ -115,7 +322,9 @@ public:
         away.y = 0;
         away = glm::length(away) > 1e-5f ? glm::normalize(away) : Vec3(0);
         Vec3 from = hit.point + away * 0.02f + Vec3(0, 0.1f, 0);
-        for (const SweepHit& h : m_impl.rayAll(from, from - Vec3(0, 0.2f, 0), kAllLayers, false)) {
+        const Vec3 to = from - Vec3(0, 0.2f, 0);
+        for (const SweepHit& h :
+             m_nearby ? m_nearby->ray(m_impl, from, to) : m_impl.rayAll(from, to, kAllLayers, false)) {
             if (m_exclude(*h.entry)) continue;
             return h;
         }
@@ -145,6 +354,7 @@ public:
 
 private:
     PhysicsWorld::Impl& m_impl;
+    Nearby* m_nearby;
     ColliderEntry& m_entry;
     float m_wallLevel;
     const btConvexShape& m_shape;
@@ -169,11 +379,20 @@ public:
         float radius = 0, clearance = 0;
     };
 
-    OpenFloor(const PhysicsWorld::Impl::Exclude& exclude, const Sweep& sweep) : m_exclude(exclude), m_sweep(sweep) {}
+    // Upright capsules found go to `nearby`, for when the way is not clear of
+    // them.
+    OpenFloor(const PhysicsWorld::Impl::Exclude& exclude, const Sweep& sweep, Nearby& nearby)
+        : m_exclude(exclude), m_sweep(sweep), m_nearby(nearby) {}
 
-    bool process(const btBroadphaseProxy* proxy) override {
-        const ColliderEntry* e = detail::entryOf(proxy);
-        if (!e || e->collider->isTrigger() || m_exclude(*e) || clearCapsule(*e)) return true;
+    bool process(const btBroadphaseProxy* proxy) override { return consider(detail::entryOf(proxy)); }
+
+    bool consider(const ColliderEntry* e) {
+        if (!e || e->collider->isTrigger() || m_exclude(*e)) return true;
+        if (uprightCapsule(*e)) {
+            if (!m_nearby.add(*e)) m_overflow = true;
+            if (!clearCapsule(*e)) m_inTheWay = true;
+            return true;
+        }
         if (m_found || m_crowded) {
             m_crowded = true;
             return false;
@@ -183,7 +402,15 @@ public:
     }
 
     // Nothing solid anywhere near.
-    bool open() const { return !m_crowded && !m_found; }
+    bool open() const { return !m_crowded && !m_found && !m_inTheWay; }
+    // Some upright capsule comes within the sweeps' reach.
+    bool capsuleInTheWay() const { return m_inTheWay; }
+    // Every solid found is an upright capsule, or the one that restingTop()
+    // names, and `nearby` holds every capsule.
+    bool onlyCapsules() const { return !m_crowded && !m_overflow; }
+    bool nothingButCapsules() const { return onlyCapsules() && !m_found; }
+    const ColliderEntry& found() const { return *m_found; }
+    float inset() const { return m_sweep.radius + m_sweep.clearance; }
 
     // The height of the top the capsule is over, when that is all it can meet.
     std::optional<float> restingTop() const {
@@ -193,7 +420,7 @@ public:
         // The box's own up must be the world's, either way round.
         if (std::abs(std::abs(float(w.getBasis().getColumn(1).y())) - 1.0f) > 1e-6f) return std::nullopt;
         const btVector3 half = static_cast<const btBoxShape&>(*m_found->shape).getHalfExtentsWithMargin();
-        const float inset = m_sweep.radius + m_sweep.clearance;
+        const float inset = this->inset();
         for (const Vec3& p : {m_sweep.from, m_sweep.to}) {
             const btVector3 local = w.invXform(detail::toBt(p));
             if (std::abs(float(local.x())) > float(half.x()) - inset ||
@@ -204,13 +431,18 @@ public:
     }
 
 private:
+    static bool uprightCapsule(const ColliderEntry& e) {
+        if (e.shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+        const auto& capsule = static_cast<const btCapsuleShape&>(*e.shape);
+        return capsule.getUpAxis() == 1 &&
+               std::abs(float(e.object.getWorldTransform().getBasis().getColumn(1).y()) - 1.0f) <= 1e-6f;
+    }
+
     // Another upright capsule (another character, mostly) that stays out of
     // the sweep's reach however the move goes.
     bool clearCapsule(const ColliderEntry& e) const {
-        if (e.shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
         const auto& capsule = static_cast<const btCapsuleShape&>(*e.shape);
         const btTransform& w = e.object.getWorldTransform();
-        if (capsule.getUpAxis() != 1 || std::abs(float(w.getBasis().getColumn(1).y()) - 1.0f) > 1e-6f) return false;
         const Vec3 c = detail::fromBt(w.getOrigin());
         const float half = float(capsule.getHalfHeight());
         const float dv = std::max({0.0f, c.y - half - m_sweep.high, m_sweep.low - (c.y + half)});
@@ -225,9 +457,73 @@ private:
 
     const PhysicsWorld::Impl::Exclude& m_exclude;
     Sweep m_sweep;
+    Nearby& m_nearby;
     const ColliderEntry* m_found = nullptr;
     bool m_crowded = false;
+    bool m_inTheWay = false;
+    bool m_overflow = false;
 };
+
+// Collects the solids other than upright colliders (character controllers)
+// in a region.
+class Solids : public btBroadphaseAabbCallback {
+public:
+    explicit Solids(const PhysicsWorld::Impl::Exclude& exclude) : m_exclude(exclude) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        const ColliderEntry* e = detail::entryOf(proxy);
+        if (!e || e->collider->isTrigger() || e->inGrid || m_exclude(*e)) return true;
+        ++count;
+        first = e;
+        return count < 2;
+    }
+    int count = 0;
+    const ColliderEntry* first = nullptr;
+
+private:
+    const PhysicsWorld::Impl::Exclude& m_exclude;
+};
+
+// Whether the controller knows all the solids other than upright colliders
+// that meet the box [lo, hi]: at most one, entry.regionFloor. What it
+// remembers holds until a collider other than an upright one changes in
+// Bullet; when the box leaves the region, a wider one is looked over again,
+// so that a character walking the open stretch of a level asks the
+// broadphase about its static colliders every few dozen frames, not on
+// every move.
+bool knowSolidsAround(PhysicsWorld::Impl& impl, ColliderEntry& entry, const Vec3& lo, const Vec3& hi,
+                      const PhysicsWorld::Impl::Exclude& exclude) {
+    auto inside = [&] {
+        return glm::all(glm::lessThanEqual(entry.regionMin, lo)) && glm::all(glm::lessThanEqual(hi, entry.regionMax));
+    };
+    if (entry.regionVersion == impl.solidsVersion && inside()) return true;
+    // Where solids keep changing or crowd, remembering them costs a second
+    // query for nothing: each move asks the broadphase itself for a while.
+    constexpr int kWait = 30;
+    if (entry.regionWait > 0) {
+        --entry.regionWait;
+        return false;
+    }
+    if (entry.regionVersion != 0 && entry.regionVersion != impl.solidsVersion && inside()) {
+        entry.regionVersion = 0;
+        entry.regionWait = kWait;
+        return false;
+    }
+    // Wide enough for a walk of some seconds.
+    constexpr float kRegion = 2.0f;
+    const Vec3 regionMin = lo - Vec3(kRegion, 0.5f, kRegion), regionMax = hi + Vec3(kRegion, 0.5f, kRegion);
+    Solids solids(exclude);
+    impl.broadphase.aabbTest(detail::toBt(regionMin), detail::toBt(regionMax), solids);
+    if (solids.count > 1) {
+        entry.regionVersion = 0;
+        entry.regionWait = kWait;
+        return false;
+    }
+    entry.regionVersion = impl.solidsVersion;
+    entry.regionMin = regionMin;
+    entry.regionMax = regionMax;
+    entry.regionFloor = solids.first;
+    return true;
+}
 
 }  // namespace
 
@@ -273,23 +569,45 @@ uint32_t CharacterController::Move(const Vec3& motion) {
     const float halfHeight = float(static_cast<const btCapsuleShape&>(*entry.shape).getHalfHeight() +
                                    static_cast<const btCapsuleShape&>(*entry.shape).getRadius());
     const float fastDrop = stepUp + fall;
+    std::optional<Nearby> nearby;
     if (rise == 0 && fastDrop > 0) {
         const btCapsuleShape& capsule = static_cast<const btCapsuleShape&>(*entry.shape);
         const float radius = float(capsule.getRadius());
         const float reach = radius + skin + kLookAhead + 0.05f;
         const Vec3 to = start + horizontal;
-        const Vec3 lo = glm::min(start, to) - Vec3(reach, halfHeight + fastDrop + skin + kLookAhead + 0.05f, reach);
-        const Vec3 hi = glm::max(start, to) + Vec3(reach, halfHeight + stepUp + reach, reach);
+        // Across, also as far as sliding along a capsule may turn the way.
+        const float across = reach + glm::length(horizontal);
+        const Vec3 lo = glm::min(start, to) - Vec3(across, halfHeight + fastDrop + skin + kLookAhead + 0.05f, across);
+        const Vec3 hi = glm::max(start, to) + Vec3(across, halfHeight + stepUp + reach, across);
         PhysicsWorld::Impl::Exclude exclude = [&entry](const ColliderEntry& other) {
             return &other == &entry || other.owner == entry.owner || other.sceneObject == entry.sceneObject;
         };
         const float straight = float(capsule.getHalfHeight());
         const OpenFloor::Sweep sweep{
             start, to, start.y - fall - straight, start.y + stepUp + straight, radius, skin + kLookAhead + 0.01f};
-        OpenFloor floor(exclude, sweep);
-        impl.broadphase.aabbTest(detail::toBt(lo), detail::toBt(hi), floor);
+        Nearby& around = nearby.emplace(capsule, lo, hi);
+        OpenFloor floor(exclude, sweep, around);
+        if (knowSolidsAround(impl, entry, lo, hi, exclude)) {
+            // What the broadphase would have handed over: the remembered
+            // solid where its bounds meet the box, and the upright colliders.
+            if (const ColliderEntry* f = entry.regionFloor) {
+                const btBroadphaseProxy& b = *f->object.getBroadphaseHandle();
+                if (glm::all(glm::lessThanEqual(detail::fromBt(b.m_aabbMin), hi)) &&
+                    glm::all(glm::lessThanEqual(lo, detail::fromBt(b.m_aabbMax))))
+                    floor.consider(f);
+            }
+            impl.uprights.search(detail::toBt(lo), detail::toBt(hi),
+                                 [&floor](const ColliderEntry& e) { floor.consider(&e); });
+        } else {
+            impl.broadphase.aabbTest(detail::toBt(lo), detail::toBt(hi), floor);
+        }
         if (floor.open()) return finishMove(start, to - Vec3(0, fall, 0), offset, CollisionNone);
-        if (std::optional<float> top = floor.restingTop()) {
+        const std::optional<float> top = floor.restingTop();
+        const bool amongCapsules =
+            floor.capsuleInTheWay() && floor.onlyCapsules() && (top || floor.nothingButCapsules());
+        if (amongCapsules && top) around.standOn(floor.found(), *top, floor.inset());
+        if (!amongCapsules) nearby.reset();
+        if (top && !floor.capsuleInTheWay()) {
             // What the down sweep from the stepped-up height would meet: the
             // top, if within its reach, met a skin short.
             const float gap = start.y - halfHeight - *top;
@@ -302,52 +620,55 @@ uint32_t CharacterController::Move(const Vec3& motion) {
         }
     }
 
-    Mover probe(impl, *this, entry, std::numeric_limits<float>::infinity());
-    const Vec3 from = probe.depenetrate(start);
-    // Where the feet may end up at most: anything higher is a wall or a ledge
-    // out of reach.
-    const float wallLevel =
-        stepOffset - skin > 0 ? from.y - halfHeight + stepUp + rise : std::numeric_limits<float>::infinity();
+    // The sweeps, with Bullet's queries or with what is known of the way.
+    auto sweepMove = [&](Nearby* known, uint32_t& flags) {
+        Mover probe(impl, *this, entry, std::numeric_limits<float>::infinity(), known);
+        const Vec3 from = probe.depenetrate(start);
+        // Where the feet may end up at most: anything higher is a wall or a ledge
+        // out of reach.
+        const float wallLevel =
+            stepOffset - skin > 0 ? from.y - halfHeight + stepUp + rise : std::numeric_limits<float>::infinity();
 
-    // `climb` is how far to rise for a step; the fall afterwards always
-    // covers the full step, so a character walking down stairs (or a gentle
-    // slope) keeps its feet on them.
-    auto attempt = [&](float climb, Mover& m, bool& steppedOntoSteep) {
-        Vec3 p = from;
-        float climbed = 0;
-        if (rise + climb > 0) {
-            Vec3 q = m.slide(p, Vec3(0, rise + climb, 0), Mover::Phase::Up);
-            climbed = q.y - p.y;
-            p = q;
-        }
-        // The requested rise is served first; what is left of the climb is the step.
-        float stepped = std::max(climbed - rise, 0.0f);
-        if (sideways) p = m.slide(p, horizontal, Mover::Phase::Side);
-        std::optional<SweepHit> ground;
-        float drop = std::max(stepped, stepUp) + fall;
-        if (drop > 0) p = m.slide(p, Vec3(0, -drop, 0), Mover::Phase::Down, &ground);
-        bool landed = m.supportsLanding(p, ground);
-        if (landed) m.flags |= CollisionBelow;
-        steppedOntoSteep = stepped > 0 && ground && !landed;
-        return p;
-    };
+        // `climb` is how far to rise for a step; the fall afterwards always
+        // covers the full step, so a character walking down stairs (or a gentle
+        // slope) keeps its feet on them.
+        auto attempt = [&](float climb, Mover& m, bool& steppedOntoSteep) {
+            Vec3 p = from;
+            float climbed = 0;
+            if (rise + climb > 0) {
+                Vec3 q = m.slide(p, Vec3(0, rise + climb, 0), Mover::Phase::Up);
+                climbed = q.y - p.y;
+                p = q;
+            }
+            // The requested rise is served first; what is left of the climb is the step.
+            float stepped = std::max(climbed - rise, 0.0f);
+            if (sideways) p = m.slide(p, horizontal, Mover::Phase::Side);
+            std::optional<SweepHit> ground;
+            float drop = std::max(stepped, stepUp) + fall;
+            if (drop > 0) p = m.slide(p, Vec3(0, -drop, 0), Mover::Phase::Down, &ground);
+            bool landed = m.supportsLanding(p, ground);
+            if (landed) m.flags |= CollisionBelow;
+            steppedOntoSteep = stepped > 0 && ground && !landed;
+            return p;
+        };
 
-    Vec3 end;
-    uint32_t flags = CollisionNone;
-    {
-        Mover m(impl, *this, entry, wallLevel);
+        Mover m(impl, *this, entry, wallLevel, known);
         bool steep = false;
-        end = attempt(stepUp, m, steep);
+        Vec3 end = attempt(stepUp, m, steep);
         flags = m.flags;
         // Stepping up must not carry the character up a slope too steep to
         // walk: such a landing is undone and the move made without the step.
         if (steep) {
-            Mover again(impl, *this, entry, wallLevel);
+            Mover again(impl, *this, entry, wallLevel, known);
             end = attempt(0, again, steep);
             flags = again.flags;
         }
-    }
+        return end;
+    };
 
+    uint32_t flags = CollisionNone;
+    Vec3 end = sweepMove(nearby ? &*nearby : nullptr, flags);
+    if (nearby && nearby->failed) end = sweepMove(nullptr, flags);
     return finishMove(start, end, offset, flags);
 }
 

@@ -40,7 +40,13 @@ void Collider::onDisable() {
     if (m_physics) m_physics->impl().remove(*this, true);
 }
 
-void Collider::setIsTrigger(bool trigger) { m_isTrigger = trigger; }
+void Collider::setIsTrigger(bool trigger) {
+    if (trigger == m_isTrigger) return;
+    m_isTrigger = trigger;
+    // Bullet holds nothing of it, but what character controllers remember
+    // of the solids around them does.
+    if (m_physics) m_physics->impl().solidsChanged();
+}
 
 void Collider::setCenter(const Vec3& center) {
     if (center == m_center) return;

@@ -3,6 +3,7 @@
 // engine/physics includes this.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -57,6 +58,24 @@ struct ColliderEntry {
     bool shapeDirty = true;
     uint64_t syncedVersion = 0;
     Vec3 shapeScale{-1};
+    // The bounds given to the broadphase when they were widened for a
+    // collider that moves itself (see PhysicsWorld::Impl::placeBounds).
+    bool widened = false;
+    btVector3 widenedMin{0, 0, 0}, widenedMax{0, 0, 0};
+    // Where it lies in Impl::uprights (an upright collider in Bullet), and
+    // the last search that met it there.
+    bool inGrid = false;
+    int cellMinX = 0, cellMinZ = 0, cellMaxX = 0, cellMaxZ = 0;
+    uint64_t gridSearch = 0;
+    // What a character controller remembers of the solids around it: other
+    // than upright colliders, only `regionFloor` (or nothing) lies within
+    // the region, while Impl::solidsVersion is `regionVersion`.
+    uint64_t regionVersion = 0;
+    Vec3 regionMin{0}, regionMax{0};
+    const ColliderEntry* regionFloor = nullptr;
+    // Moves to make before looking the region over again, after it proved
+    // crowded or the solids in it kept changing (moving bodies).
+    int regionWait = 0;
     // Resolved at each sync: the carrying body, and who this collider never
     // pairs with (colliders of the same owner or object).
     Rigidbody* rigidbody = nullptr;
@@ -104,6 +123,57 @@ struct PairState {
     bool announcedHi = false;
 };
 
+// The upright colliders in Bullet (character controllers) by the columns of
+// ground their widened bounds cover, so that a controller's move finds the
+// ones around it without asking Bullet's tree, where they share the walk
+// with every static collider.
+class UprightGrid {
+public:
+    static constexpr float kCell = 4.0f;
+
+    void place(ColliderEntry& e);  // after its widened bounds changed
+    void erase(ColliderEntry& e);
+    // Calls f once for each entry whose widened bounds meet the box.
+    template <class F>
+    void search(const btVector3& lo, const btVector3& hi, F&& f) {
+        ++m_search;
+        const int x0 = cell(lo.x()), x1 = cell(hi.x()), z0 = cell(lo.z()), z1 = cell(hi.z());
+        for (int x = x0; x <= x1; ++x)
+            for (int z = z0; z <= z1; ++z)
+                for (const Slot& slot : m_buckets[bucket(x, z)]) {
+                    if (!(slot.min[0] <= hi.x() && lo.x() <= slot.max[0] && slot.min[1] <= hi.y() &&
+                          lo.y() <= slot.max[1] && slot.min[2] <= hi.z() && lo.z() <= slot.max[2]))
+                        continue;
+                    if (slot.entry->gridSearch == m_search) continue;
+                    slot.entry->gridSearch = m_search;
+                    f(*slot.entry);
+                }
+    }
+
+private:
+    // The bounds sit beside the entry so that a search reads one run of
+    // memory and follows only the entries that meet its box.
+    struct Slot {
+        ColliderEntry* entry;
+        float min[3], max[3];
+    };
+    // Cells share buckets by a hash of where they are: a bucket may also
+    // hold entries of far cells, which the bounds test passes over.
+    static constexpr size_t kBuckets = 1024;
+    static int cell(btScalar v) {
+        const float c = float(v) / kCell;
+        const int i = int(c);
+        return float(i) > c ? i - 1 : i;
+    }
+    static size_t bucket(int x, int z) {
+        return ((uint32_t(x) * 73856093u) ^ (uint32_t(z) * 19349663u)) & (kBuckets - 1);
+    }
+    static Slot slotOf(ColliderEntry& e);
+
+    std::vector<std::vector<Slot>> m_buckets = std::vector<std::vector<Slot>>(kBuckets);
+    uint64_t m_search = 0;
+};
+
 }  // namespace detail
 
 struct PhysicsWorld::Impl {
@@ -127,6 +197,11 @@ struct PhysicsWorld::Impl {
     uint32_t nextId = 1;
     std::map<uint64_t, detail::PairState> pairs;
     int optimizedLeaves = 0;  // static tree size at its last rebalancing
+    detail::UprightGrid uprights;
+    // Counts changes to the colliders in Bullet other than upright ones
+    // moving (what character controllers remember is good while it stands).
+    uint64_t solidsVersion = 1;
+    void solidsChanged() { ++solidsVersion; }
 
     // --- colliders
     void add(Collider& collider);
@@ -135,6 +210,12 @@ struct PhysicsWorld::Impl {
     // After only the collider's place changed (its shape, scale and body as
     // they were): moves it in Bullet and marks it in sync.
     void followTransform(detail::ColliderEntry& entry);
+    // Gives the broadphase the collider's bounds after a move. An upright
+    // collider (a character controller, moving itself every frame) gets them
+    // widened by a margin and keeps them while it stays inside: the
+    // broadphase only finds candidates, and every test after it reads the
+    // collider's current place, so a wider bound changes no answer.
+    void placeBounds(detail::ColliderEntry& entry);
     // After a move of a collider that owns its entry (a character controller
     // moving itself): what changed is its transform, unless its shape or
     // scale did too. A full sync also looks up the tree for the body the
@@ -167,6 +248,11 @@ struct PhysicsWorld::Impl {
     // the nearest one.
     std::vector<detail::SweepHit> rayAll(const Vec3& from, const Vec3& to, uint32_t layerMask, bool triggers,
                                          bool nearestOnly = false);
+    // rayAll as if the broadphase had handed over only these colliders (in
+    // the collision world): for a caller that already knows every collider
+    // the segment can reach.
+    std::vector<detail::SweepHit> rayAmong(const detail::ColliderEntry* const* candidates, size_t count,
+                                           const Vec3& from, const Vec3& to, bool triggers);
     std::vector<detail::SweepHit> sweepAll(const btConvexShape& shape, const Vec3& from, const Vec3& to,
                                            uint32_t layerMask, bool triggers, const Exclude& exclude,
                                            bool skipStartOverlaps);

@@ -302,6 +302,17 @@ std::vector<SweepHit> PhysicsWorld::Impl::rayAll(const Vec3& from, const Vec3& t
     return std::move(cb.hits);
 }
 
+std::vector<SweepHit> PhysicsWorld::Impl::rayAmong(const ColliderEntry* const* candidates, size_t count,
+                                                   const Vec3& from, const Vec3& to, bool triggers) {
+    float length = glm::length(to - from);
+    if (!(length > 0)) return {};
+    RayCandidates cb(from, (to - from) / length, length);
+    cb.triggers = triggers;
+    for (size_t i = 0; i < count; ++i) cb.process(candidates[i]->object.getBroadphaseHandle());
+    sortHits(cb.hits);
+    return std::move(cb.hits);
+}
+
 std::vector<SweepHit> PhysicsWorld::Impl::sweepAll(const btConvexShape& shape, const Vec3& from, const Vec3& to,
                                                    uint32_t layerMask, bool triggers, const Exclude& exclude,
                                                    bool skipStartOverlaps) {

@@ -176,10 +176,14 @@ void PhysicsWorld::Impl::placeInBullet(ColliderEntry& e, bool in) {
         int mask = e.isBody ? (detail::kBodyGroup | detail::kStaticGroup) : detail::kBodyGroup;
         collisionWorld.addCollisionObject(&e.object, group, mask);
         e.inBullet = true;
+        e.widened = false;  // Bullet placed it with its exact bounds
+        if (e.collider->upright()) placeBounds(e);
     } else {
         collisionWorld.removeCollisionObject(&e.object);
         e.inBullet = false;
+        uprights.erase(e);
     }
+    solidsChanged();
 }
 
 void PhysicsWorld::Impl::resolveBody(ColliderEntry& e) {
@@ -236,9 +240,89 @@ void PhysicsWorld::Impl::followTransform(ColliderEntry& e) {
     if (!(placed.getOrigin() == e.object.getWorldTransform().getOrigin() &&
           placed.getBasis() == e.object.getWorldTransform().getBasis())) {
         e.object.setWorldTransform(placed);
-        collisionWorld.updateSingleAabb(&e.object);
+        placeBounds(e);
     }
     e.syncedVersion = e.collider->transform().version();
+}
+
+void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
+    if (!e.collider->upright()) {
+        collisionWorld.updateSingleAabb(&e.object);
+        solidsChanged();
+        return;
+    }
+    // A walking character leaves a bound this much wider (more ahead of it
+    // than around) every several frames instead of re-placing its leaf in
+    // Bullet's tree on every move. Only across: a bound reaching down to the
+    // floor it stands on would pair it with the floor in every step's
+    // narrowphase.
+    constexpr btScalar kAround = 0.1f, kAhead = 0.5f;
+    btVector3 lo, hi;
+    e.shape->getAabb(e.object.getWorldTransform(), lo, hi);
+    // What Bullet's own update adds for contacts about to begin.
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    if (!(e.widened && e.widenedMin.x() <= lo.x() && e.widenedMin.y() <= lo.y() && e.widenedMin.z() <= lo.z() &&
+          hi.x() <= e.widenedMax.x() && hi.y() <= e.widenedMax.y() && hi.z() <= e.widenedMax.z())) {
+        // Mostly ahead: the way it left its last bound is the way it walks.
+        btVector3 behind(kAround, 0, kAround), ahead = behind;
+        if (e.widened) {
+            const btVector3 moved = (lo + hi - e.widenedMin - e.widenedMax) * 0.5f;
+            for (int axis : {0, 2}) {
+                if (moved[axis] > 1e-4f) ahead[axis] = kAhead;
+                if (moved[axis] < -1e-4f) behind[axis] = kAhead;
+            }
+        }
+        e.widenedMin = lo - behind;
+        e.widenedMax = hi + ahead;
+        e.widened = true;
+        uprights.place(e);
+    }
+    // Told even when the bound stays: the broadphase moves a proxy it has
+    // not heard of for a few steps into its tree of resting ones, and back
+    // at the next change, rebuilding both trees' paths each time.
+    broadphase.setAabb(e.object.getBroadphaseHandle(), e.widenedMin, e.widenedMax, &dispatcher);
+}
+
+detail::UprightGrid::Slot detail::UprightGrid::slotOf(ColliderEntry& e) {
+    return {&e,
+            {float(e.widenedMin.x()), float(e.widenedMin.y()), float(e.widenedMin.z())},
+            {float(e.widenedMax.x()), float(e.widenedMax.y()), float(e.widenedMax.z())}};
+}
+
+void detail::UprightGrid::place(ColliderEntry& e) {
+    const int x0 = cell(e.widenedMin.x()), x1 = cell(e.widenedMax.x()), z0 = cell(e.widenedMin.z()),
+              z1 = cell(e.widenedMax.z());
+    if (e.inGrid && x0 == e.cellMinX && x1 == e.cellMaxX && z0 == e.cellMinZ && z1 == e.cellMaxZ) {
+        // The same cells: only its bounds change where it is listed.
+        for (int x = x0; x <= x1; ++x)
+            for (int z = z0; z <= z1; ++z)
+                for (Slot& slot : m_buckets[bucket(x, z)])
+                    if (slot.entry == &e) slot = slotOf(e);
+        return;
+    }
+    erase(e);
+    for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z) m_buckets[bucket(x, z)].push_back(slotOf(e));
+    e.inGrid = true;
+    e.cellMinX = x0;
+    e.cellMaxX = x1;
+    e.cellMinZ = z0;
+    e.cellMaxZ = z1;
+}
+
+void detail::UprightGrid::erase(ColliderEntry& e) {
+    if (!e.inGrid) return;
+    // One of its places in the bucket per cell it covered (two of its cells
+    // may share a bucket).
+    for (int x = e.cellMinX; x <= e.cellMaxX; ++x)
+        for (int z = e.cellMinZ; z <= e.cellMaxZ; ++z) {
+            std::vector<Slot>& in = m_buckets[bucket(x, z)];
+            auto at = std::find_if(in.begin(), in.end(), [&e](const Slot& s) { return s.entry == &e; });
+            if (at != in.end()) in.erase(at);
+        }
+    e.inGrid = false;
 }
 
 void PhysicsWorld::Impl::refresh(ColliderEntry& e) {

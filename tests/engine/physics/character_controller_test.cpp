@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "engine/physics/mesh_collider.h"
 #include "physics_fixture.h"
@@ -171,6 +172,162 @@ TEST_F(Controller, ReshapingTakesEffectAtOnce) {
     cc.setRadius(0.2f);
     cc.setCenter(Vec3(0, 0.94f, 0));
     EXPECT_NEAR(top(), 1.84f, 1e-3f);
+}
+
+// Characters walking near one another: their moves are worked out against
+// each other's capsules and the floor's top directly. A slab hidden just
+// under the floor's top (out of every sweep's and ray's reach) leaves nothing
+// for that shortcut, so the same scene with it is walked by Bullet's sweeps
+// alone; every frame must end in the same place with the same flags.
+class AroundOthers : public covert_test::PhysicsFixture {
+protected:
+    struct Other {
+        Vec3 at;  // its object, at the capsule's bottom
+        float radius = 0.4f;
+        float height = 1.8f;
+        Vec3 perFrame{0};  // moved through its own controller
+    };
+    struct Case {
+        const char* name;
+        Vec3 start;
+        Vec3 perFrame;
+        int frames;
+        std::vector<Other> others;
+        uint32_t touches;  // what the walker must meet at least once
+        // What changes among the static colliders, and at which frame.
+        enum class Change { None, WallRaisedBeside, CrateMovedInTheWay, TriggerInTheWayTurnedSolid };
+        Change change = Change::None;
+        int atFrame = 0;
+    };
+    struct Frame {
+        Vec3 at;
+        uint32_t flags;
+    };
+
+    std::vector<Frame> walk(const Case& c, bool hiddenSlab) {
+        makeWorld();
+        box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+        if (hiddenSlab) box("Slab", Vec3(0, -0.15f, 0), Vec3(20, 0.1f, 20));
+        auto make = [this](const char* name, const Vec3& at, float radius, float height) -> CharacterController& {
+            auto& cc = object(name, at).addComponent<CharacterController>();
+            cc.setRadius(radius);
+            cc.setHeight(height);
+            cc.setCenter(Vec3(0, height / 2, 0));
+            return cc;
+        };
+        CharacterController& walker = make("Walker", c.start, 0.4f, 1.8f);
+        std::vector<CharacterController*> others;
+        for (const Other& o : c.others) others.push_back(&make("Other", o.at, o.radius, o.height));
+        using Change = Case::Change;
+        engine::BoxCollider* crate = nullptr;
+        if (c.change == Change::CrateMovedInTheWay) crate = &box("Crate", Vec3(50, 0.5f, 0));
+        if (c.change == Change::TriggerInTheWayTurnedSolid) crate = &box("Crate", Vec3(1.5f, 0.5f, 0), Vec3(1), true);
+        steps(1);
+        std::vector<Frame> frames;
+        for (int i = 0; i < c.frames; ++i) {
+            if (i == c.atFrame && c.change == Change::WallRaisedBeside)
+                box("Wall", Vec3(1.2f, 1, 1.1f), Vec3(1, 2, 0.2f));
+            if (i == c.atFrame && c.change == Change::CrateMovedInTheWay)
+                crate->transform().setPosition(Vec3(1.5f, 0.5f, 0));
+            if (i == c.atFrame && c.change == Change::TriggerInTheWayTurnedSolid) crate->setIsTrigger(false);
+            uint32_t flags = walker.Move(c.perFrame);
+            for (size_t k = 0; k < others.size(); ++k)
+                if (c.others[k].perFrame != Vec3(0)) others[k]->Move(c.others[k].perFrame);
+            frames.push_back({walker.transform().position(), flags});
+            steps(1);
+        }
+        return frames;
+    }
+};
+
+TEST_F(AroundOthers, MovesNearOtherCharactersEndWhereTheSweepsPutThem) {
+    constexpr float y = 0.08f;  // resting a skin above the floor
+    const Vec3 east(0.08f, 0, 0);
+    auto heading = [](float degrees) {
+        return Vec3(std::cos(glm::radians(degrees)), 0, std::sin(glm::radians(degrees))) * 0.08f;
+    };
+    const Case cases[] = {
+        {"head on into one standing", Vec3(0, y, 0), east, 30, {{Vec3(2, y, 0)}}, engine::CollisionSides},
+        {"nearing at 30 degrees", Vec3(0, y, 0), heading(30), 30, {{Vec3(1.8f, y, 1.2f)}}, engine::CollisionSides},
+        {"nearing at 60 degrees", Vec3(0, y, 0), heading(60), 30, {{Vec3(0.9f, y, 1.8f)}}, engine::CollisionSides},
+        {"nearing from behind and across",
+         Vec3(0, y, 0),
+         heading(-135),
+         30,
+         {{Vec3(-1.3f, y, -1.1f)}},
+         engine::CollisionSides},
+        {"brushing past", Vec3(0, y, 0), east, 40, {{Vec3(1.5f, y, 0.75f)}}, engine::CollisionSides},
+        {"passing just out of touch", Vec3(0, y, 0), east, 40, {{Vec3(1.5f, y, 0.9f)}}, engine::CollisionBelow},
+        {"into a thin one", Vec3(0, y, 0), east, 30, {{Vec3(1.5f, y, 0.3f), 0.15f, 1.8f}}, engine::CollisionSides},
+        {"into a gap between two",
+         Vec3(0, y, 0),
+         east,
+         40,
+         {{Vec3(2, y, 0.6f)}, {Vec3(2, y, -0.6f)}},
+         engine::CollisionSides},
+        {"under one hanging over the head", Vec3(0, y, 0), east, 30, {{Vec3(1.2f, 1.95f, 0)}}, engine::CollisionAbove},
+        {"over a low one", Vec3(0, y, 0), east, 30, {{Vec3(1.5f, y - 0.1f, 0), 0.3f, 0.6f}}, engine::CollisionSides},
+        {"two walking into each other",
+         Vec3(0, y, 0),
+         east,
+         30,
+         {{Vec3(2.5f, y, 0.3f), 0.4f, 1.8f, -east}},
+         engine::CollisionSides},
+        {"off the floor's edge beside one",
+         Vec3(8.8f, y, 0),
+         east,
+         30,
+         {{Vec3(9.5f, y, 0.9f)}},
+         engine::CollisionBelow},
+        {"a wall raised beside one",
+         Vec3(0, y, 0),
+         east,
+         30,
+         {{Vec3(2, y, 0.2f)}},
+         engine::CollisionSides,
+         Case::Change::WallRaisedBeside,
+         8},
+        {"a crate moved into the way",
+         Vec3(0, y, 0),
+         east,
+         20,
+         {},
+         engine::CollisionSides,
+         Case::Change::CrateMovedInTheWay,
+         4},
+        {"a crate moved into the way beside one",
+         Vec3(0, y, 0),
+         east,
+         20,
+         {{Vec3(0.5f, y, 1.0f)}},
+         engine::CollisionSides,
+         Case::Change::CrateMovedInTheWay,
+         4},
+        {"a trigger in the way turned solid",
+         Vec3(0, y, 0),
+         east,
+         20,
+         {},
+         engine::CollisionSides,
+         Case::Change::TriggerInTheWayTurnedSolid,
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Frame> direct = walk(c, false);
+        const std::vector<Frame> swept = walk(c, true);
+        uint32_t met = 0;
+        for (size_t i = 0; i < direct.size(); ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i));
+            // Bullet's sweeps stop within a millimetre of what they meet.
+            EXPECT_NEAR(direct[i].at.x, swept[i].at.x, 2e-3f);
+            EXPECT_NEAR(direct[i].at.y, swept[i].at.y, 2e-3f);
+            EXPECT_NEAR(direct[i].at.z, swept[i].at.z, 2e-3f);
+            EXPECT_EQ(direct[i].flags, swept[i].flags);
+            met |= direct[i].flags;
+        }
+        EXPECT_EQ(met & c.touches, c.touches);
+    }
 }
 
 }  // namespace
