@@ -631,6 +631,68 @@ void SceneRenderer::drawInstances(engine::MeshShape shape, std::span<const MeshI
     drawBatch(it->second, instances, false);
 }
 
+bool SceneRenderer::keepPlainFrame() {
+    m_plainGroups.clear();
+    m_plainFigures.clear();
+    m_plainBones.clear();
+    m_plainTriangles = 0;
+    if (!m_firstViewValid) return false;
+    m_plainView = m_firstView;
+    const auto planes = frustumPlanes(m_plainView.viewProjection);
+    // Grouped by mesh and winding in the order first met, so that the
+    // baseline draws the same way every run.
+    std::map<std::pair<const GpuMesh*, bool>, size_t> groupOf;
+    auto add = [&](const GpuMesh* mesh, bool mirrored, const engine::Vec4& bounds, const MeshInstance& instance) {
+        if (!sphereVisible(planes, bounds)) return;
+        auto [it, added] = groupOf.try_emplace({mesh, mirrored}, m_plainGroups.size());
+        if (added) m_plainGroups.push_back({mesh, mirrored, {}});
+        m_plainGroups[it->second].instances.push_back(instance);
+        m_plainTriangles += size_t(mesh->indexCount / 3);
+    };
+    for (const Batch& b : m_solid)
+        for (size_t i = 0; i < b.instances.size(); ++i) add(b.mesh, b.mirrored, b.bounds[i], b.instances[i]);
+    for (const Translucent& t : m_translucent) add(t.mesh, t.mirrored, t.bounds, t.instance);
+    for (const Figure& f : m_figures) {
+        if (!sphereVisible(planes, f.bounds)) continue;
+        Figure kept = f;
+        kept.firstBone = m_plainBones.size();
+        m_plainBones.insert(m_plainBones.end(), m_figureBones.begin() + std::ptrdiff_t(f.firstBone),
+                            m_figureBones.begin() + std::ptrdiff_t(f.firstBone + f.boneCount));
+        m_plainFigures.push_back(kept);
+        m_plainTriangles += size_t(f.model->mesh.indexCount / 3);
+    }
+    return true;
+}
+
+void SceneRenderer::drawPlainFrame(const SceneLights& lights) {
+    const SceneView& view = m_plainView;
+    // The counters say what draw() did; this is not a frame of the scene.
+    const size_t drawCalls = m_drawCalls, triangles = m_triangles;
+    glViewport(view.x, view.y, view.width, view.height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    const bool shadowReady = m_shadowReady;
+    m_shadowReady = false;
+    SceneView plain = view;
+    plain.fogStart = 1e9f;
+    plain.fogEnd = 2e9f;
+    useProgram(plain, lights, false, 0);
+    for (const PlainGroup& g : m_plainGroups) drawBatch(*g.mesh, g.instances, g.mirrored);
+    std::swap(m_figures, m_plainFigures);
+    std::swap(m_figureBones, m_plainBones);
+    drawFigures(plain, lights, false);
+    std::swap(m_figures, m_plainFigures);
+    std::swap(m_figureBones, m_plainBones);
+    m_shadowReady = shadowReady;
+    m_drawCalls = drawCalls;
+    m_triangles = triangles;
+    glFrontFace(GL_CCW);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
 bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLights& lights,
                                     const std::vector<Batch>& solid, GLint viewport[4]) {
     if (!m_quality.shadows || lights.directional.empty() || camera.orthographic) return false;
@@ -805,9 +867,12 @@ void SceneRenderer::draw(engine::World& world, float scale) {
     // Everything a camera can show, gathered once for all cameras.
     // Batches in the order their first renderer comes in the tree, so that
     // a frame draws the same way every run.
-    std::vector<Batch> solid;
+    std::vector<Batch>& solid = m_solid;
+    solid.clear();
     std::map<std::tuple<const GpuMesh*, bool, Material, bool>, size_t> batchOf;
-    std::vector<Translucent> translucent;
+    std::vector<Translucent>& translucent = m_translucent;
+    translucent.clear();
+    m_firstViewValid = false;
     std::vector<MeshInstance> particles, glowing;  // alpha-blended, additive
     m_figures.clear();
     m_figureBones.clear();
@@ -897,6 +962,10 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         // (an open level's) only thickens near its end.
         view.fogEnd = camera->farClipPlane;
         view.fogStart = camera->farClipPlane < 100 ? camera->farClipPlane * 0.4f : camera->farClipPlane * 0.6f;
+        if (!m_firstViewValid && !camera->orthographic) {
+            m_firstView = view;
+            m_firstViewValid = true;
+        }
 
         glViewport(view.x, view.y, view.width, view.height);
         glEnable(GL_SCISSOR_TEST);

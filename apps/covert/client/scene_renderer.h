@@ -111,6 +111,19 @@ public:
     void drawInstances(engine::MeshShape shape, std::span<const MeshInstance> instances, const SceneView& view,
                        const SceneLights& lights);
 
+    // The bench's truer baseline: what the last draw() showed through its
+    // first perspective camera (its renderers' meshes at their world
+    // transforms, the figures as posed), kept by keepPlainFrame() and drawn
+    // by drawPlainFrame() one instanced call per distinct mesh (a figure is
+    // a call of its own), in `lights` alone: no textures, lamps, shadows,
+    // fog, sky or second camera. Returns false when that draw() had no such
+    // camera.
+    bool keepPlainFrame();
+    void drawPlainFrame(const SceneLights& lights);
+    // Triangles and draw calls of the frame keepPlainFrame() kept.
+    size_t plainTriangles() const { return m_plainTriangles; }
+    size_t plainDrawCalls() const { return m_plainGroups.size() + m_plainFigures.size(); }
+
     // Renderers drawn by the last draw(), summed over cameras (culled ones
     // not counted), and the draw calls it made, the depth pass's and the shadow map's included.
     size_t lastDrawnRenderers() const { return m_lastDrawn; }
@@ -267,6 +280,21 @@ private:
     uint64_t m_shadowKey = 0;  // what the solid casters' map last drew, while m_shadowKeyValid
     bool m_shadowKeyValid = false;
     engine::Mat4 m_shadowMatrix{1};
+    // The last draw()'s gathered world, kept for keepPlainFrame().
+    std::vector<Batch> m_solid;
+    std::vector<Translucent> m_translucent;
+    SceneView m_firstView;
+    bool m_firstViewValid = false;
+    struct PlainGroup {
+        const GpuMesh* mesh = nullptr;
+        bool mirrored = false;
+        std::vector<MeshInstance> instances;
+    };
+    SceneView m_plainView;
+    std::vector<PlainGroup> m_plainGroups;
+    std::vector<Figure> m_plainFigures;
+    std::vector<engine::Mat4> m_plainBones;
+    size_t m_plainTriangles = 0;
     GLuint m_skyProgram = 0, m_skyVao = 0, m_skyBuffer = 0;
     GLint m_skyInverse = -1, m_skyHorizon = -1, m_skyZenith = -1, m_skyGround = -1, m_skySun = -1, m_skySunColor = -1;
 };
