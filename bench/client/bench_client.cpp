@@ -85,6 +85,14 @@ size_t countRenderers(engine::World& world) {
     return n;
 }
 
+// The picture last drawn into `framebuffer`, as it was measured.
+void writeTarget(GLuint framebuffer, int width, int height, const std::string& file) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    std::string error;
+    if (!covert::client::writePng(file, width, height, covert::client::readPixelsTopDown(width, height), error))
+        std::fprintf(stderr, "bench_client: %s\n", error.c_str());
+}
+
 // Each frame of a baseline: the target cleared, then `draw` under one light from above.
 template <class Draw>
 Measured measurePlain(GLuint framebuffer, int width, int height, int warmup, int frames, Draw draw) {
@@ -177,7 +185,7 @@ int main(int argc, char** argv) {
     std::string setup, screenshot, baselineShot;
     std::vector<int> levels;
     app.add_option("--scene", scene, "Scene to draw");
-    app.add_option("--screenshot", screenshot, "Write the frame measured (the last level's) to this PNG file");
+    app.add_option("--screenshot", screenshot, "Write the last frame measured (the last level's) to this PNG file");
     app.add_option("--baseline-screenshot", baselineShot,
                    "Write the last frame of the frame baseline measured (the last level's) to this PNG file");
     auto* setupOption =
@@ -283,9 +291,15 @@ int main(int argc, char** argv) {
         run.plainTriangles = renderer->scene().plainTriangles();
         run.plainDrawCalls = renderer->scene().plainDrawCalls();
         if (mode != "boxes") {
-            run.scene = measure(warmup, frames, [&] { renderer->drawFrame(world, target.framebuffer()); });
-            // A shadow map kept from frame to frame is not drawn again: count what a steady frame costs.
-            run.drawCalls = renderer->scene().lastDrawCalls();
+            // A shadow map kept from frame to frame is not drawn again, and a small view is drawn every
+            // other frame: count what a steady frame costs on average.
+            size_t drawCalls = 0;
+            run.scene = measure(warmup, frames, [&] {
+                renderer->drawFrame(world, target.framebuffer());
+                drawCalls += renderer->scene().lastDrawCalls();
+            });
+            run.drawCalls = (drawCalls + size_t(warmup + frames) / 2) / size_t(warmup + frames);
+            if (!screenshot.empty()) writeTarget(target.framebuffer(), width, height, screenshot);
             std::printf(
                 "scene %-12s %5zu renderers %7zu triangles %4zu draw calls  %8.1f fps  %7.3f ms/frame  "
                 "%7.2f cpu ms/frame\n",
@@ -294,12 +308,7 @@ int main(int argc, char** argv) {
         }
         if (mode != "scene" && mode != "boxes" && framed) {
             run.baseline = drawFrameBaseline(*renderer, target.framebuffer(), width, height, warmup, frames);
-            if (!baselineShot.empty()) {
-                glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
-                if (!covert::client::writePng(baselineShot, width, height,
-                                              covert::client::readPixelsTopDown(width, height), error))
-                    std::fprintf(stderr, "bench_client: %s\n", error.c_str());
-            }
+            if (!baselineShot.empty()) writeTarget(target.framebuffer(), width, height, baselineShot);
             std::printf(
                 "baseline frame     %7zu triangles %4zu draw calls  %8.1f fps  %7.3f ms/frame  %7.2f cpu ms/frame\n",
                 run.plainTriangles, run.plainDrawCalls, run.baseline.fps, run.baseline.msPerFrame,
@@ -334,8 +343,6 @@ int main(int argc, char** argv) {
         std::printf("RESULT bench=client busiest=%s scene_fps=%.1f baseline_fps=%.1f ratio=%.3f\n",
                     busiest.label.c_str(), busiest.scene.fps, busiest.baseline.fps, busiest.ratio);
     }
-    if (!screenshot.empty() && !renderer->capture(world, screenshot, 1, error))
-        std::fprintf(stderr, "bench_client: %s\n", error.c_str());
     std::filesystem::remove_all(dataDir);
     return 0;
 }

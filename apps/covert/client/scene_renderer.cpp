@@ -543,8 +543,7 @@ void SceneRenderer::drawFigures(const SceneView& view, const SceneLights& lights
     glFrontFace(GL_CCW);
 }
 
-void SceneRenderer::drawBatch(const GpuMesh& mesh, std::span<const MeshInstance> instances, bool mirrored,
-                              bool countTriangles) {
+void SceneRenderer::uploadInstances(std::span<const MeshInstance> instances) {
     if (instances.empty()) return;
     const size_t bytes = instances.size_bytes();
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
@@ -555,22 +554,35 @@ void SceneRenderer::drawBatch(const GpuMesh& mesh, std::span<const MeshInstance>
     // Orphaning first lets the driver keep drawing from the old contents.
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_instanceCapacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances.data());
+}
+
+void SceneRenderer::drawUploaded(const GpuMesh& mesh, size_t first, size_t count, bool mirrored, bool countTriangles) {
+    if (count == 0) return;
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
     glBindVertexArray(mesh.vao);
     const GLsizei stride = sizeof(MeshInstance);
+    const size_t base = first * sizeof(MeshInstance);
     for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(kInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
+        glVertexAttribPointer(
+            kInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<const void*>(base + offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
     for (GLuint c = 0; c < 3; ++c)
         glVertexAttribPointer(
             kInstanceAttribute + 4 + c, 3, GL_FLOAT, GL_FALSE, stride,
-            reinterpret_cast<const void*>(offsetof(MeshInstance, normalMatrix) + c * 3 * sizeof(float)));
+            reinterpret_cast<const void*>(base + offsetof(MeshInstance, normalMatrix) + c * 3 * sizeof(float)));
     glVertexAttribPointer(kInstanceAttribute + 7, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(MeshInstance, color)));
+                          reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
     glFrontFace(mirrored ? GL_CW : GL_CCW);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(instances.size()));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     ++m_drawCalls;
-    if (countTriangles) m_triangles += size_t(mesh.indexCount / 3) * instances.size();
+    if (countTriangles) m_triangles += size_t(mesh.indexCount / 3) * count;
     glBindVertexArray(0);
+}
+
+void SceneRenderer::drawBatch(const GpuMesh& mesh, std::span<const MeshInstance> instances, bool mirrored,
+                              bool countTriangles) {
+    uploadInstances(instances);
+    drawUploaded(mesh, 0, instances.size(), mirrored, countTriangles);
 }
 
 std::span<const MeshInstance> SceneRenderer::visible(const Batch& batch, const Mat4& viewProjection) {
@@ -582,7 +594,7 @@ std::span<const MeshInstance> SceneRenderer::visible(const Batch& batch, const M
 }
 
 void SceneRenderer::gatherShown(const std::vector<Batch>& solid, const SceneLights& lights, const Mat4& viewProjection,
-                                Vec3 eye) {
+                                Vec3 eye, bool splitByLights) {
     const auto planes = frustumPlanes(viewProjection);
     m_shown.clear();
     m_shownInstances.clear();
@@ -599,6 +611,13 @@ void SceneRenderer::gatherShown(const std::vector<Batch>& solid, const SceneLigh
             const engine::Vec4& s = batch.bounds[i];
             if (sphereVisible(planes, s))
                 order.push_back({lightsReaching(lights, s), glm::length(Vec3(s) - eye) - s.w, i});
+        }
+        // Whole, the batch's pixels loop over every lamp reaching any part
+        // of it; those out of a pixel's reach add exactly nothing there.
+        if (!splitByLights) {
+            uint8_t all = 0;
+            for (const Entry& e : order) all |= e.lights;
+            for (Entry& e : order) e.lights = all;
         }
         // A batch spread over a level (its floor, its walls) is drawn in
         // parts that share their lights, so that each part's pixels loop
@@ -932,6 +951,8 @@ void SceneRenderer::draw(engine::World& world, float scale) {
     glDepthMask(GL_TRUE);
     GLint framebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    GLint target[4];
+    glGetIntegerv(GL_VIEWPORT, target);
     const std::vector<engine::Camera*> cameras = engine::Camera::allCameras(world);
     // One shadow map a frame, fitted to the first camera that looks at the world in perspective.
     for (engine::Camera* camera : cameras) {
@@ -966,6 +987,30 @@ void SceneRenderer::draw(engine::World& world, float scale) {
             m_firstView = view;
             m_firstViewValid = true;
         }
+        // A small view (the radar's) has few pixels to shade twice but as
+        // many draws to make as a full one, and on a software rasteriser
+        // the draws are work on one thread: it is drawn without the depth
+        // pass, a batch in one draw with every lamp reaching it, and one
+        // that clears its picture is drawn every other frame, shown from a
+        // copy in between.
+        const bool small = int64_t(view.width) * view.height * 8 < int64_t(target[2]) * target[3];
+        KeptView* kept = nullptr;
+        if (small && m_reuseSmallViews && camera->clearFlags != engine::CameraClearFlags::Depth &&
+            camera->clearFlags != engine::CameraClearFlags::Nothing) {
+            kept = &m_keptViews[camera];
+            kept->seen = m_frame;
+            const bool same = kept->copy.width() == view.width && kept->copy.height() == view.height &&
+                              kept->x == view.x && kept->y == view.y;
+            if (same && kept->drawn + 1 == m_frame) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, kept->copy.framebuffer());
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
+                glBlitFramebuffer(0, 0, view.width, view.height, view.x, view.y, view.x + view.width,
+                                  view.y + view.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+                m_lastDrawn += kept->renderers;
+                continue;
+            }
+        }
 
         glViewport(view.x, view.y, view.width, view.height);
         glEnable(GL_SCISSOR_TEST);
@@ -989,29 +1034,31 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        useProgram(view, lights, false, 0);
         size_t drawn = 0;
-        gatherShown(solid, lights, view.viewProjection, view.eye);
-        // Depth first, then colour where the depth is the nearest: each
-        // pixel of the solid world is lit once, however many walls, floors
-        // and ceilings lie behind it. Laying depth costs a fraction of
-        // shading it.
-        glUseProgram(m_depthProgram);
-        glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-        glUniform1i(m_depthBillboard, 0);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        for (const Shown& shown : m_shown) {
-            const Batch& b = solid[shown.batch];
-            drawBatch(*b.mesh, std::span(m_shownInstances).subspan(shown.first, shown.count), b.mirrored, false);
+        gatherShown(solid, lights, view.viewProjection, view.eye, !small);
+        // Sent once for both passes: a fresh buffer for every draw costs the
+        // driver an allocation each.
+        uploadInstances(m_shownInstances);
+        if (!small) {
+            // Depth first, then colour where the depth is the nearest: each
+            // pixel of the solid world is lit once, however many walls, floors
+            // and ceilings lie behind it. Laying depth costs a fraction of
+            // shading it.
+            glUseProgram(m_depthProgram);
+            glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+            glUniform1i(m_depthBillboard, 0);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            for (const Shown& shown : m_shown)
+                drawUploaded(*solid[shown.batch].mesh, shown.first, shown.count, solid[shown.batch].mirrored, false);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDepthFunc(GL_LEQUAL);
         }
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthFunc(GL_LEQUAL);
         useProgram(view, lights, false, 0);
         for (const Shown& shown : m_shown) {
             const Batch& b = solid[shown.batch];
             setMaterial(m_u.light, b.material);
             setPointLights(m_u.light, lights, shown.lights);
-            drawBatch(*b.mesh, std::span(m_shownInstances).subspan(shown.first, shown.count), b.mirrored);
+            drawUploaded(*b.mesh, shown.first, shown.count, b.mirrored);
             drawn += shown.count;
         }
         glDepthFunc(GL_LESS);
@@ -1065,7 +1112,24 @@ void SceneRenderer::draw(engine::World& world, float scale) {
             glDisable(GL_BLEND);
         }
         m_lastDrawn += drawn;
+        if (kept) {
+            std::string error;
+            if (kept->copy.resize(view.width, view.height, error)) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(framebuffer));
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept->copy.framebuffer());
+                glBlitFramebuffer(view.x, view.y, view.x + view.width, view.y + view.height, 0, 0, view.width,
+                                  view.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+                kept->x = view.x;
+                kept->y = view.y;
+                kept->drawn = m_frame;
+                kept->renderers = drawn;
+            }
+        }
     }
+    // A camera gone (or grown) leaves its copy behind.
+    std::erase_if(m_keptViews, [&](const auto& entry) { return entry.second.seen != m_frame; });
+    ++m_frame;
     glFrontFace(GL_CCW);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -1,6 +1,7 @@
 // Drawing a scene offscreen: the picture against a stored golden image, the
 // camera settings the game relies on, and the engine's screen capture.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -324,6 +325,37 @@ TEST_F(Render, AdditiveParticlesOnlyBrightenWhatIsBehindThem) {
     EXPECT_EQ(additive.darkened, 0);
     EXPECT_GT(additive.brightened, 50);
     EXPECT_GT(against(engine::ParticleBlendMode::Alpha).darkened, 50);
+}
+
+// A small view (the radar's) is drawn every other frame and shown from a
+// copy of itself in between: it is a frame late at most, never frozen, and
+// a capture always draws it afresh.
+TEST_F(Render, ASmallViewLagsAFrameAtMostAndCapturesDrawItAfresh) {
+    startGl(GlApi::Desktop);
+    if (IsSkipped()) return;
+    auto session = playTestScene();
+    engine::World& world = session->world();
+    engine::Camera* radar = world.find("Radar Camera")->getComponent<engine::Camera>();
+    const engine::CameraRect r = radar->pixelRect();
+    // A corner of the radar's own background, in the framebuffer's rows (bottom up).
+    const int x = int(r.x) + 1, y = int(r.y + r.height) - 2;
+    covert::client::RenderTarget target;
+    std::string error;
+    ASSERT_TRUE(target.resize(kWidth, kHeight, error)) << error;
+    auto frame = [&] {
+        renderer->drawFrame(world, target.framebuffer());
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+        uint8_t pixel[4] = {0, 0, 0, 0};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        return std::array<uint8_t, 4>{pixel[0], pixel[1], pixel[2], pixel[3]};
+    };
+    const engine::Color first = radar->backgroundColor, second{0.9f, 0.1f, 0.1f, 1}, third{0.1f, 0.1f, 0.9f, 1};
+    EXPECT_TRUE(near(frame().data(), first));
+    radar->backgroundColor = second;
+    EXPECT_TRUE(near(frame().data(), first)) << "the frame after a drawn one shows its copy";
+    EXPECT_TRUE(near(frame().data(), second)) << "the next one draws it again";
+    radar->backgroundColor = third;
+    EXPECT_TRUE(near(draw(world).at(x, kHeight - 1 - y), third)) << "a capture shows the view as it is now";
 }
 
 TEST_F(Render, ScreenCaptureToAFolderThatIsMissingSaysWhy) {
