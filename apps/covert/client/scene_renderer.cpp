@@ -953,8 +953,33 @@ void SceneRenderer::draw(engine::World& world, float scale) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
     GLint target[4];
     glGetIntegerv(GL_VIEWPORT, target);
-    const std::vector<engine::Camera*> cameras = engine::Camera::allCameras(world);
-    // One shadow map a frame, fitted to the first camera that looks at the world in perspective.
+    // Each camera's viewport in target pixels.
+    auto viewportOf = [scale](const engine::Camera& camera) {
+        const engine::CameraRect r = camera.pixelRect();
+        const int x = int(std::lround(r.x * scale)), y = int(std::lround(r.y * scale));
+        return std::array<int, 4>{x, y, int(std::lround((r.x + r.width) * scale)) - x,
+                                  int(std::lround((r.y + r.height) * scale)) - y};
+    };
+    std::vector<engine::Camera*> cameras;
+    {
+        // A camera whose whole view a later one clears (the race's camera
+        // over the player's) would be drawn for nothing.
+        const std::vector<engine::Camera*> all = engine::Camera::allCameras(world);
+        for (size_t i = 0; i < all.size(); ++i) {
+            const std::array<int, 4> a = viewportOf(*all[i]);
+            bool hidden = false;
+            for (size_t j = i + 1; j < all.size() && !hidden; ++j) {
+                if (all[j]->clearFlags != engine::CameraClearFlags::Skybox &&
+                    all[j]->clearFlags != engine::CameraClearFlags::SolidColor)
+                    continue;
+                const std::array<int, 4> b = viewportOf(*all[j]);
+                hidden = b[2] > 0 && b[3] > 0 && b[0] <= a[0] && b[1] <= a[1] && b[0] + b[2] >= a[0] + a[2] &&
+                         b[1] + b[3] >= a[1] + a[3];
+            }
+            if (!hidden) cameras.push_back(all[i]);
+        }
+    }
+    // One shadow map a frame, fitted to the first camera shown that looks at the world in perspective.
     for (engine::Camera* camera : cameras) {
         GLint viewport[4];
         if (camera->orthographic) continue;
@@ -966,12 +991,12 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         break;
     }
     for (engine::Camera* camera : cameras) {
-        const engine::CameraRect r = camera->pixelRect();
         SceneView view;
-        view.x = int(std::lround(r.x * scale));
-        view.y = int(std::lround(r.y * scale));
-        view.width = int(std::lround((r.x + r.width) * scale)) - view.x;
-        view.height = int(std::lround((r.y + r.height) * scale)) - view.y;
+        const std::array<int, 4> viewport = viewportOf(*camera);
+        view.x = viewport[0];
+        view.y = viewport[1];
+        view.width = viewport[2];
+        view.height = viewport[3];
         if (view.width <= 0 || view.height <= 0) continue;
         view.viewProjection = camera->projectionMatrix() * camera->viewMatrix();
         view.cameraRight = camera->transform().right();

@@ -118,8 +118,9 @@ bool near(const uint8_t* pixel, engine::Color c) {
 }
 
 // The mission hides the world behind its objective screen with a far clip
-// plane of 1; the radar's camera draws only in its corner of the screen.
-TEST_F(Render, FarClipPlaneAndViewportLimitWhatACameraDraws) {
+// plane of 1; the radar's camera draws only in its corner of the screen; a
+// camera under a later one that clears its whole view is not drawn.
+TEST_F(Render, FarClipPlaneViewportAndLaterCamerasLimitWhatACameraDraws) {
     startGl(GlApi::Desktop);
     if (IsSkipped()) return;
     auto session = playTestScene();
@@ -132,6 +133,7 @@ TEST_F(Render, FarClipPlaneAndViewportLimitWhatACameraDraws) {
 
     const Picture seen = draw(world);
     EXPECT_FALSE(near(seen.at(x, y), sky)) << "the capsule is not drawn";
+    const float farClip = main->farClipPlane;
     main->farClipPlane = 1;
     const Picture clipped = draw(world);
     EXPECT_TRUE(near(clipped.at(x, y), sky)) << "a far clip plane of 1 still shows the capsule";
@@ -142,6 +144,31 @@ TEST_F(Render, FarClipPlaneAndViewportLimitWhatACameraDraws) {
     const engine::Color radarBackground = radar->backgroundColor;
     EXPECT_TRUE(near(clipped.at(int(r.x) + 1, kHeight - int(r.y + r.height) + 1), radarBackground));
     EXPECT_TRUE(near(clipped.at(int(r.x) - 2, kHeight - int(r.y + r.height) + 1), sky));
+
+    // A camera whose whole view a later one clears (the race's camera over
+    // the player's) is not drawn at all; one that still shows past the edge
+    // of the later one is.
+    main->farClipPlane = farClip;
+    // Over the main camera, under the radar: it clears and sees nothing.
+    auto& cover = world.createObject("Cover").addComponent<engine::Camera>();
+    cover.clearFlags = engine::CameraClearFlags::SolidColor;
+    cover.backgroundColor = {0.9f, 0.1f, 0.1f, 1};
+    cover.depth = main->depth + 0.5f;
+    cover.nearClipPlane = 0.01f;
+    cover.farClipPlane = 0.02f;
+    // The second of two frames: the shadow map's casters are drawn again only when its fit changes.
+    auto drawCalls = [&] {
+        draw(world);
+        draw(world);
+        return renderer->scene().lastDrawCalls();
+    };
+    const size_t covered = drawCalls();
+    EXPECT_TRUE(near(draw(world).at(kWidth / 2, kHeight / 2), cover.backgroundColor));
+    main->setEnabled(false);
+    EXPECT_EQ(covered, drawCalls()) << "the hidden camera drew";
+    main->setEnabled(true);
+    cover.rect = {0, 0, 0.9f, 1};
+    EXPECT_GT(drawCalls(), covered) << "a camera showing past the later one's edge was left out";
 }
 
 // The engine's capture draws the same frame at a multiple of the screen
