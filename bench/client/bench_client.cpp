@@ -1,11 +1,15 @@
 // bench_client [--scene GamePlay] [--setup SCRIPT | --level N... | --all-levels] [--size 1280x720]
-//              [--frames 300] [--warmup 30] [--mode both|scene|boxes] [--boxes N] [--no-shadows]
-//              [--gles] [--screenshot FILE]
+//              [--frames 300] [--warmup 30] [--mode both|scene|frame|boxes] [--boxes N] [--no-shadows]
+//              [--gles] [--screenshot FILE] [--baseline-screenshot FILE]
 //
 // Frames per second of the window client drawing a scene offscreen (EGL,
 // into a framebuffer object, each frame finished before the next), beside a
-// baseline of the same binary drawing plain lit boxes in one instanced call:
-// as many triangles as the scene's cameras drew (or --boxes N). --setup runs
+// baseline of the same binary drawing the frame's own triangles plainly: the
+// meshes its first camera showed, at their world transforms, from that
+// camera, one instanced call per distinct mesh, lit by one light without
+// textures, lamps or shadows. A second baseline draws plain lit boxes in one
+// instanced call, as many triangles as the scene's cameras drew (or --boxes
+// N). --setup runs
 // an automation script first, to measure a level in play rather than its
 // objective screen; --level N does the same for mission level N (several
 // levels, or --all-levels, measure each and name the busiest). The world is not stepped while
@@ -81,6 +85,38 @@ size_t countRenderers(engine::World& world) {
     return n;
 }
 
+// The picture last drawn into `framebuffer`, as it was measured.
+void writeTarget(GLuint framebuffer, int width, int height, const std::string& file) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    std::string error;
+    if (!covert::client::writePng(file, width, height, covert::client::readPixelsTopDown(width, height), error))
+        std::fprintf(stderr, "bench_client: %s\n", error.c_str());
+}
+
+// Each frame of a baseline: the target cleared, then `draw` under one light from above.
+template <class Draw>
+Measured measurePlain(GLuint framebuffer, int width, int height, int warmup, int frames, Draw draw) {
+    covert::client::SceneLights lights;
+    lights.directional.emplace_back(glm::normalize(glm::vec3(-0.3f, -1.0f, 0.45f)), glm::vec3(0.75f));
+    return measure(warmup, frames, [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, width, height);
+        glClearColor(0.19f, 0.30f, 0.47f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw(lights);
+    });
+}
+
+// The baseline: the frame's own triangles (the meshes its first camera
+// showed, at their world transforms, from that camera), one instanced call
+// per distinct mesh, lit by one light from above: the same coverage as the
+// scene, without its textures, lamps, shadows, fog, sky, second camera or UI.
+Measured drawFrameBaseline(covert::client::Renderer& renderer, GLuint framebuffer, int width, int height, int warmup,
+                           int frames) {
+    return measurePlain(framebuffer, width, height, warmup, frames,
+                        [&](const covert::client::SceneLights& lights) { renderer.scene().drawPlainFrame(lights); });
+}
+
 // N unit boxes on a square grid in front of a camera that sees them all,
 // lit by one light from above.
 Measured drawBoxes(covert::client::Renderer& renderer, GLuint framebuffer, int width, int height, size_t n, int warmup,
@@ -101,13 +137,7 @@ Measured drawBoxes(covert::client::Renderer& renderer, GLuint framebuffer, int w
         glm::lookAtLH(glm::vec3(0, extent * 0.8f, -extent * 0.4f), glm::vec3(0, 0, extent * 0.45f), glm::vec3(0, 1, 0));
     view.viewProjection =
         glm::perspectiveLH_NO(glm::radians(60.0f), float(width) / float(height), 0.3f, 1000.0f) * look;
-    covert::client::SceneLights lights;
-    lights.directional.emplace_back(glm::normalize(glm::vec3(-0.3f, -1.0f, 0.45f)), glm::vec3(0.75f));
-    return measure(warmup, frames, [&] {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glViewport(0, 0, width, height);
-        glClearColor(0.19f, 0.30f, 0.47f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return measurePlain(framebuffer, width, height, warmup, frames, [&](const covert::client::SceneLights& lights) {
         renderer.scene().drawInstances(engine::MeshShape::Cube, boxes, view, lights);
     });
 }
@@ -139,22 +169,25 @@ bool runSetup(covert::Session& session, const std::string& text, const std::file
 struct Run {
     std::string label;
     size_t renderers = 0, triangles = 0, drawCalls = 0, boxes = 0;
-    Measured scene, baseline;
-    double ratio = 0;
+    size_t plainTriangles = 0, plainDrawCalls = 0;
+    Measured scene, baseline, boxesBaseline;
+    double ratio = 0, boxesRatio = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Frames per second of the window client's drawing, beside plain instanced boxes"};
+    CLI::App app{"Frames per second of the window client's drawing, beside a plain instanced draw of its triangles"};
     std::string scene = "GamePlay", mode = "both", size = "1280x720", assets;
     int frames = 300, warmup = 30;
     size_t boxCount = 0;
     bool gles = false, noShadows = false, allLevels = false;
-    std::string setup, screenshot;
+    std::string setup, screenshot, baselineShot;
     std::vector<int> levels;
     app.add_option("--scene", scene, "Scene to draw");
-    app.add_option("--screenshot", screenshot, "Write the frame measured (the last level's) to this PNG file");
+    app.add_option("--screenshot", screenshot, "Write the last frame measured (the last level's) to this PNG file");
+    app.add_option("--baseline-screenshot", baselineShot,
+                   "Write the last frame of the frame baseline measured (the last level's) to this PNG file");
     auto* setupOption =
         app.add_option("--setup", setup, "Automation script run after the scene loads, before measuring");
     auto* levelOption =
@@ -167,7 +200,10 @@ int main(int argc, char** argv) {
     app.add_option("--size", size, "Picture size, WxH");
     app.add_option("--frames", frames, "Frames to measure")->check(CLI::PositiveNumber);
     app.add_option("--warmup", warmup, "Frames drawn before measuring")->check(CLI::NonNegativeNumber);
-    app.add_option("--mode", mode, "What to measure")->check(CLI::IsMember({"both", "scene", "boxes"}));
+    app.add_option("--mode", mode,
+                   "What to measure: both (the scene and both baselines), scene, frame (the scene and the frame's "
+                   "own triangles drawn plainly) or boxes")
+        ->check(CLI::IsMember({"both", "scene", "frame", "boxes"}));
     app.add_option("--boxes", boxCount, "Boxes of the baseline (default: a box for every 12 triangles drawn)");
     app.add_flag("--gles", gles, "OpenGL ES 3.0 instead of OpenGL 3.3 core");
     CLI11_PARSE(app, argc, argv);
@@ -251,28 +287,50 @@ int main(int argc, char** argv) {
         run.triangles = renderer->scene().lastTriangles();
         run.drawCalls = renderer->scene().lastDrawCalls();
         run.boxes = boxCount ? boxCount : std::max<size_t>(1, (run.triangles + 11) / 12);
+        const bool framed = renderer->scene().keepPlainFrame();
+        run.plainTriangles = renderer->scene().plainTriangles();
+        run.plainDrawCalls = renderer->scene().plainDrawCalls();
         if (mode != "boxes") {
-            run.scene = measure(warmup, frames, [&] { renderer->drawFrame(world, target.framebuffer()); });
-            // A shadow map kept from frame to frame is not drawn again: count what a steady frame costs.
-            run.drawCalls = renderer->scene().lastDrawCalls();
+            // A shadow map kept from frame to frame is not drawn again, and a small view is drawn every
+            // other frame: count what a steady frame costs on average.
+            size_t drawCalls = 0;
+            run.scene = measure(warmup, frames, [&] {
+                renderer->drawFrame(world, target.framebuffer());
+                drawCalls += renderer->scene().lastDrawCalls();
+            });
+            run.drawCalls = (drawCalls + size_t(warmup + frames) / 2) / size_t(warmup + frames);
+            if (!screenshot.empty()) writeTarget(target.framebuffer(), width, height, screenshot);
             std::printf(
                 "scene %-12s %5zu renderers %7zu triangles %4zu draw calls  %8.1f fps  %7.3f ms/frame  "
                 "%7.2f cpu ms/frame\n",
                 run.label.c_str(), run.renderers, run.triangles, run.drawCalls, run.scene.fps, run.scene.msPerFrame,
                 run.scene.cpuMsPerFrame);
         }
-        if (mode != "scene") {
-            run.baseline = drawBoxes(*renderer, target.framebuffer(), width, height, run.boxes, warmup, frames);
-            std::printf("baseline boxes     %5zu instanced  %8.1f fps  %7.3f ms/frame  %7.2f cpu ms/frame\n", run.boxes,
-                        run.baseline.fps, run.baseline.msPerFrame, run.baseline.cpuMsPerFrame);
+        if (mode != "scene" && mode != "boxes" && framed) {
+            run.baseline = drawFrameBaseline(*renderer, target.framebuffer(), width, height, warmup, frames);
+            if (!baselineShot.empty()) writeTarget(target.framebuffer(), width, height, baselineShot);
+            std::printf(
+                "baseline frame     %7zu triangles %4zu draw calls  %8.1f fps  %7.3f ms/frame  %7.2f cpu ms/frame\n",
+                run.plainTriangles, run.plainDrawCalls, run.baseline.fps, run.baseline.msPerFrame,
+                run.baseline.cpuMsPerFrame);
         }
-        run.ratio = mode == "both" && run.baseline.fps > 0 ? run.scene.fps / run.baseline.fps : 0;
-        if (mode == "both") std::printf("ratio scene/baseline %.3f\n", run.ratio);
+        if (mode != "scene" && mode != "frame") {
+            run.boxesBaseline = drawBoxes(*renderer, target.framebuffer(), width, height, run.boxes, warmup, frames);
+            std::printf("baseline boxes     %5zu instanced  %8.1f fps  %7.3f ms/frame  %7.2f cpu ms/frame\n", run.boxes,
+                        run.boxesBaseline.fps, run.boxesBaseline.msPerFrame, run.boxesBaseline.cpuMsPerFrame);
+        }
+        const bool compared = mode == "both" || mode == "frame";
+        run.ratio = compared && run.baseline.fps > 0 ? run.scene.fps / run.baseline.fps : 0;
+        run.boxesRatio = mode == "both" && run.boxesBaseline.fps > 0 ? run.scene.fps / run.boxesBaseline.fps : 0;
+        if (compared) std::printf("ratio scene/baseline %.3f\n", run.ratio);
+        if (mode == "both") std::printf("ratio scene/boxes %.3f\n", run.boxesRatio);
         std::printf(
             "RESULT bench=client scene=%s size=%dx%d shadows=%d renderers=%zu triangles=%zu draw_calls=%zu "
-            "boxes=%zu frames=%d scene_fps=%.1f boxes_fps=%.1f ratio=%.3f scene_cpu_ms=%.2f boxes_cpu_ms=%.2f\n",
-            run.label.c_str(), width, height, noShadows ? 0 : 1, run.renderers, run.triangles, run.drawCalls, run.boxes,
-            frames, run.scene.fps, run.baseline.fps, run.ratio, run.scene.cpuMsPerFrame, run.baseline.cpuMsPerFrame);
+            "frames=%d scene_fps=%.1f baseline_fps=%.1f ratio=%.3f scene_cpu_ms=%.2f baseline_cpu_ms=%.2f "
+            "baseline_triangles=%zu baseline_draw_calls=%zu boxes=%zu boxes_fps=%.1f boxes_ratio=%.3f\n",
+            run.label.c_str(), width, height, noShadows ? 0 : 1, run.renderers, run.triangles, run.drawCalls, frames,
+            run.scene.fps, run.baseline.fps, run.ratio, run.scene.cpuMsPerFrame, run.baseline.cpuMsPerFrame,
+            run.plainTriangles, run.plainDrawCalls, run.boxes, run.boxesBaseline.fps, run.boxesRatio);
         std::fflush(stdout);
         runs.push_back(run);
     }
@@ -282,11 +340,9 @@ int main(int argc, char** argv) {
                                                [](const Run& a, const Run& b) { return a.scene.fps < b.scene.fps; });
         std::printf("busiest %s: %.1f fps, %zu triangles, %zu draw calls, ratio %.3f\n", busiest.label.c_str(),
                     busiest.scene.fps, busiest.triangles, busiest.drawCalls, busiest.ratio);
-        std::printf("RESULT bench=client busiest=%s scene_fps=%.1f boxes_fps=%.1f ratio=%.3f\n", busiest.label.c_str(),
-                    busiest.scene.fps, busiest.baseline.fps, busiest.ratio);
+        std::printf("RESULT bench=client busiest=%s scene_fps=%.1f baseline_fps=%.1f ratio=%.3f\n",
+                    busiest.label.c_str(), busiest.scene.fps, busiest.baseline.fps, busiest.ratio);
     }
-    if (!screenshot.empty() && !renderer->capture(world, screenshot, 1, error))
-        std::fprintf(stderr, "bench_client: %s\n", error.c_str());
     std::filesystem::remove_all(dataDir);
     return 0;
 }

@@ -73,7 +73,10 @@ bool Renderer::renderPixels(engine::World& world, int superSize, std::vector<uin
     width = screen.width() * k;
     height = screen.height() * k;
     if (!m_captureTarget.resize(width, height, error)) return false;
+    // A picture shows this moment in every view, whatever the frames before drew.
+    m_scene->setReuseSmallViews(false);
     drawFrame(world, m_captureTarget.framebuffer(), float(k));
+    m_scene->setReuseSmallViews(true);
     glBindFramebuffer(GL_FRAMEBUFFER, m_captureTarget.framebuffer());
     pixels = readPixelsTopDown(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

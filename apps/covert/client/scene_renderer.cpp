@@ -543,8 +543,7 @@ void SceneRenderer::drawFigures(const SceneView& view, const SceneLights& lights
     glFrontFace(GL_CCW);
 }
 
-void SceneRenderer::drawBatch(const GpuMesh& mesh, std::span<const MeshInstance> instances, bool mirrored,
-                              bool countTriangles) {
+void SceneRenderer::uploadInstances(std::span<const MeshInstance> instances) {
     if (instances.empty()) return;
     const size_t bytes = instances.size_bytes();
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
@@ -555,22 +554,35 @@ void SceneRenderer::drawBatch(const GpuMesh& mesh, std::span<const MeshInstance>
     // Orphaning first lets the driver keep drawing from the old contents.
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_instanceCapacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances.data());
+}
+
+void SceneRenderer::drawUploaded(const GpuMesh& mesh, size_t first, size_t count, bool mirrored, bool countTriangles) {
+    if (count == 0) return;
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
     glBindVertexArray(mesh.vao);
     const GLsizei stride = sizeof(MeshInstance);
+    const size_t base = first * sizeof(MeshInstance);
     for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(kInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
+        glVertexAttribPointer(
+            kInstanceAttribute + c, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<const void*>(base + offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
     for (GLuint c = 0; c < 3; ++c)
         glVertexAttribPointer(
             kInstanceAttribute + 4 + c, 3, GL_FLOAT, GL_FALSE, stride,
-            reinterpret_cast<const void*>(offsetof(MeshInstance, normalMatrix) + c * 3 * sizeof(float)));
+            reinterpret_cast<const void*>(base + offsetof(MeshInstance, normalMatrix) + c * 3 * sizeof(float)));
     glVertexAttribPointer(kInstanceAttribute + 7, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(MeshInstance, color)));
+                          reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
     glFrontFace(mirrored ? GL_CW : GL_CCW);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(instances.size()));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
     ++m_drawCalls;
-    if (countTriangles) m_triangles += size_t(mesh.indexCount / 3) * instances.size();
+    if (countTriangles) m_triangles += size_t(mesh.indexCount / 3) * count;
     glBindVertexArray(0);
+}
+
+void SceneRenderer::drawBatch(const GpuMesh& mesh, std::span<const MeshInstance> instances, bool mirrored,
+                              bool countTriangles) {
+    uploadInstances(instances);
+    drawUploaded(mesh, 0, instances.size(), mirrored, countTriangles);
 }
 
 std::span<const MeshInstance> SceneRenderer::visible(const Batch& batch, const Mat4& viewProjection) {
@@ -582,7 +594,7 @@ std::span<const MeshInstance> SceneRenderer::visible(const Batch& batch, const M
 }
 
 void SceneRenderer::gatherShown(const std::vector<Batch>& solid, const SceneLights& lights, const Mat4& viewProjection,
-                                Vec3 eye) {
+                                Vec3 eye, bool splitByLights) {
     const auto planes = frustumPlanes(viewProjection);
     m_shown.clear();
     m_shownInstances.clear();
@@ -599,6 +611,13 @@ void SceneRenderer::gatherShown(const std::vector<Batch>& solid, const SceneLigh
             const engine::Vec4& s = batch.bounds[i];
             if (sphereVisible(planes, s))
                 order.push_back({lightsReaching(lights, s), glm::length(Vec3(s) - eye) - s.w, i});
+        }
+        // Whole, the batch's pixels loop over every lamp reaching any part
+        // of it; those out of a pixel's reach add exactly nothing there.
+        if (!splitByLights) {
+            uint8_t all = 0;
+            for (const Entry& e : order) all |= e.lights;
+            for (Entry& e : order) e.lights = all;
         }
         // A batch spread over a level (its floor, its walls) is drawn in
         // parts that share their lights, so that each part's pixels loop
@@ -629,6 +648,68 @@ void SceneRenderer::drawInstances(engine::MeshShape shape, std::span<const MeshI
     glCullFace(GL_BACK);
     useProgram(view, lights, false, 0);
     drawBatch(it->second, instances, false);
+}
+
+bool SceneRenderer::keepPlainFrame() {
+    m_plainGroups.clear();
+    m_plainFigures.clear();
+    m_plainBones.clear();
+    m_plainTriangles = 0;
+    if (!m_firstViewValid) return false;
+    m_plainView = m_firstView;
+    const auto planes = frustumPlanes(m_plainView.viewProjection);
+    // Grouped by mesh and winding in the order first met, so that the
+    // baseline draws the same way every run.
+    std::map<std::pair<const GpuMesh*, bool>, size_t> groupOf;
+    auto add = [&](const GpuMesh* mesh, bool mirrored, const engine::Vec4& bounds, const MeshInstance& instance) {
+        if (!sphereVisible(planes, bounds)) return;
+        auto [it, added] = groupOf.try_emplace({mesh, mirrored}, m_plainGroups.size());
+        if (added) m_plainGroups.push_back({mesh, mirrored, {}});
+        m_plainGroups[it->second].instances.push_back(instance);
+        m_plainTriangles += size_t(mesh->indexCount / 3);
+    };
+    for (const Batch& b : m_solid)
+        for (size_t i = 0; i < b.instances.size(); ++i) add(b.mesh, b.mirrored, b.bounds[i], b.instances[i]);
+    for (const Translucent& t : m_translucent) add(t.mesh, t.mirrored, t.bounds, t.instance);
+    for (const Figure& f : m_figures) {
+        if (!sphereVisible(planes, f.bounds)) continue;
+        Figure kept = f;
+        kept.firstBone = m_plainBones.size();
+        m_plainBones.insert(m_plainBones.end(), m_figureBones.begin() + std::ptrdiff_t(f.firstBone),
+                            m_figureBones.begin() + std::ptrdiff_t(f.firstBone + f.boneCount));
+        m_plainFigures.push_back(kept);
+        m_plainTriangles += size_t(f.model->mesh.indexCount / 3);
+    }
+    return true;
+}
+
+void SceneRenderer::drawPlainFrame(const SceneLights& lights) {
+    const SceneView& view = m_plainView;
+    // The counters say what draw() did; this is not a frame of the scene.
+    const size_t drawCalls = m_drawCalls, triangles = m_triangles;
+    glViewport(view.x, view.y, view.width, view.height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    const bool shadowReady = m_shadowReady;
+    m_shadowReady = false;
+    SceneView plain = view;
+    plain.fogStart = 1e9f;
+    plain.fogEnd = 2e9f;
+    useProgram(plain, lights, false, 0);
+    for (const PlainGroup& g : m_plainGroups) drawBatch(*g.mesh, g.instances, g.mirrored);
+    std::swap(m_figures, m_plainFigures);
+    std::swap(m_figureBones, m_plainBones);
+    drawFigures(plain, lights, false);
+    std::swap(m_figures, m_plainFigures);
+    std::swap(m_figureBones, m_plainBones);
+    m_shadowReady = shadowReady;
+    m_drawCalls = drawCalls;
+    m_triangles = triangles;
+    glFrontFace(GL_CCW);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
 }
 
 bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLights& lights,
@@ -805,9 +886,12 @@ void SceneRenderer::draw(engine::World& world, float scale) {
     // Everything a camera can show, gathered once for all cameras.
     // Batches in the order their first renderer comes in the tree, so that
     // a frame draws the same way every run.
-    std::vector<Batch> solid;
+    std::vector<Batch>& solid = m_solid;
+    solid.clear();
     std::map<std::tuple<const GpuMesh*, bool, Material, bool>, size_t> batchOf;
-    std::vector<Translucent> translucent;
+    std::vector<Translucent>& translucent = m_translucent;
+    translucent.clear();
+    m_firstViewValid = false;
     std::vector<MeshInstance> particles, glowing;  // alpha-blended, additive
     m_figures.clear();
     m_figureBones.clear();
@@ -867,8 +951,35 @@ void SceneRenderer::draw(engine::World& world, float scale) {
     glDepthMask(GL_TRUE);
     GLint framebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    const std::vector<engine::Camera*> cameras = engine::Camera::allCameras(world);
-    // One shadow map a frame, fitted to the first camera that looks at the world in perspective.
+    GLint target[4];
+    glGetIntegerv(GL_VIEWPORT, target);
+    // Each camera's viewport in target pixels.
+    auto viewportOf = [scale](const engine::Camera& camera) {
+        const engine::CameraRect r = camera.pixelRect();
+        const int x = int(std::lround(r.x * scale)), y = int(std::lround(r.y * scale));
+        return std::array<int, 4>{x, y, int(std::lround((r.x + r.width) * scale)) - x,
+                                  int(std::lround((r.y + r.height) * scale)) - y};
+    };
+    std::vector<engine::Camera*> cameras;
+    {
+        // A camera whose whole view a later one clears (the race's camera
+        // over the player's) would be drawn for nothing.
+        const std::vector<engine::Camera*> all = engine::Camera::allCameras(world);
+        for (size_t i = 0; i < all.size(); ++i) {
+            const std::array<int, 4> a = viewportOf(*all[i]);
+            bool hidden = false;
+            for (size_t j = i + 1; j < all.size() && !hidden; ++j) {
+                if (all[j]->clearFlags != engine::CameraClearFlags::Skybox &&
+                    all[j]->clearFlags != engine::CameraClearFlags::SolidColor)
+                    continue;
+                const std::array<int, 4> b = viewportOf(*all[j]);
+                hidden = b[2] > 0 && b[3] > 0 && b[0] <= a[0] && b[1] <= a[1] && b[0] + b[2] >= a[0] + a[2] &&
+                         b[1] + b[3] >= a[1] + a[3];
+            }
+            if (!hidden) cameras.push_back(all[i]);
+        }
+    }
+    // One shadow map a frame, fitted to the first camera shown that looks at the world in perspective.
     for (engine::Camera* camera : cameras) {
         GLint viewport[4];
         if (camera->orthographic) continue;
@@ -880,12 +991,12 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         break;
     }
     for (engine::Camera* camera : cameras) {
-        const engine::CameraRect r = camera->pixelRect();
         SceneView view;
-        view.x = int(std::lround(r.x * scale));
-        view.y = int(std::lround(r.y * scale));
-        view.width = int(std::lround((r.x + r.width) * scale)) - view.x;
-        view.height = int(std::lround((r.y + r.height) * scale)) - view.y;
+        const std::array<int, 4> viewport = viewportOf(*camera);
+        view.x = viewport[0];
+        view.y = viewport[1];
+        view.width = viewport[2];
+        view.height = viewport[3];
         if (view.width <= 0 || view.height <= 0) continue;
         view.viewProjection = camera->projectionMatrix() * camera->viewMatrix();
         view.cameraRight = camera->transform().right();
@@ -897,6 +1008,34 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         // (an open level's) only thickens near its end.
         view.fogEnd = camera->farClipPlane;
         view.fogStart = camera->farClipPlane < 100 ? camera->farClipPlane * 0.4f : camera->farClipPlane * 0.6f;
+        if (!m_firstViewValid && !camera->orthographic) {
+            m_firstView = view;
+            m_firstViewValid = true;
+        }
+        // A small view (the radar's) has few pixels to shade twice but as
+        // many draws to make as a full one, and on a software rasteriser
+        // the draws are work on one thread: it is drawn without the depth
+        // pass, a batch in one draw with every lamp reaching it, and one
+        // that clears its picture is drawn every other frame, shown from a
+        // copy in between.
+        const bool small = int64_t(view.width) * view.height * 8 < int64_t(target[2]) * target[3];
+        KeptView* kept = nullptr;
+        if (small && m_reuseSmallViews && camera->clearFlags != engine::CameraClearFlags::Depth &&
+            camera->clearFlags != engine::CameraClearFlags::Nothing) {
+            kept = &m_keptViews[camera];
+            kept->seen = m_frame;
+            const bool same = kept->copy.width() == view.width && kept->copy.height() == view.height &&
+                              kept->x == view.x && kept->y == view.y;
+            if (same && kept->drawn + 1 == m_frame) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, kept->copy.framebuffer());
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
+                glBlitFramebuffer(0, 0, view.width, view.height, view.x, view.y, view.x + view.width,
+                                  view.y + view.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+                m_lastDrawn += kept->renderers;
+                continue;
+            }
+        }
 
         glViewport(view.x, view.y, view.width, view.height);
         glEnable(GL_SCISSOR_TEST);
@@ -920,29 +1059,31 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        useProgram(view, lights, false, 0);
         size_t drawn = 0;
-        gatherShown(solid, lights, view.viewProjection, view.eye);
-        // Depth first, then colour where the depth is the nearest: each
-        // pixel of the solid world is lit once, however many walls, floors
-        // and ceilings lie behind it. Laying depth costs a fraction of
-        // shading it.
-        glUseProgram(m_depthProgram);
-        glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-        glUniform1i(m_depthBillboard, 0);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        for (const Shown& shown : m_shown) {
-            const Batch& b = solid[shown.batch];
-            drawBatch(*b.mesh, std::span(m_shownInstances).subspan(shown.first, shown.count), b.mirrored, false);
+        gatherShown(solid, lights, view.viewProjection, view.eye, !small);
+        // Sent once for both passes: a fresh buffer for every draw costs the
+        // driver an allocation each.
+        uploadInstances(m_shownInstances);
+        if (!small) {
+            // Depth first, then colour where the depth is the nearest: each
+            // pixel of the solid world is lit once, however many walls, floors
+            // and ceilings lie behind it. Laying depth costs a fraction of
+            // shading it.
+            glUseProgram(m_depthProgram);
+            glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+            glUniform1i(m_depthBillboard, 0);
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            for (const Shown& shown : m_shown)
+                drawUploaded(*solid[shown.batch].mesh, shown.first, shown.count, solid[shown.batch].mirrored, false);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glDepthFunc(GL_LEQUAL);
         }
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthFunc(GL_LEQUAL);
         useProgram(view, lights, false, 0);
         for (const Shown& shown : m_shown) {
             const Batch& b = solid[shown.batch];
             setMaterial(m_u.light, b.material);
             setPointLights(m_u.light, lights, shown.lights);
-            drawBatch(*b.mesh, std::span(m_shownInstances).subspan(shown.first, shown.count), b.mirrored);
+            drawUploaded(*b.mesh, shown.first, shown.count, b.mirrored);
             drawn += shown.count;
         }
         glDepthFunc(GL_LESS);
@@ -996,7 +1137,24 @@ void SceneRenderer::draw(engine::World& world, float scale) {
             glDisable(GL_BLEND);
         }
         m_lastDrawn += drawn;
+        if (kept) {
+            std::string error;
+            if (kept->copy.resize(view.width, view.height, error)) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(framebuffer));
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept->copy.framebuffer());
+                glBlitFramebuffer(view.x, view.y, view.x + view.width, view.y + view.height, 0, 0, view.width,
+                                  view.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+                kept->x = view.x;
+                kept->y = view.y;
+                kept->drawn = m_frame;
+                kept->renderers = drawn;
+            }
+        }
     }
+    // A camera gone (or grown) leaves its copy behind.
+    std::erase_if(m_keptViews, [&](const auto& entry) { return entry.second.seen != m_frame; });
+    ++m_frame;
     glFrontFace(GL_CCW);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

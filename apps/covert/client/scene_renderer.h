@@ -111,12 +111,30 @@ public:
     void drawInstances(engine::MeshShape shape, std::span<const MeshInstance> instances, const SceneView& view,
                        const SceneLights& lights);
 
+    // The bench's truer baseline: what the last draw() showed through its
+    // first perspective camera (its renderers' meshes at their world
+    // transforms, the figures as posed), kept by keepPlainFrame() and drawn
+    // by drawPlainFrame() one instanced call per distinct mesh (a figure is
+    // a call of its own), in `lights` alone: no textures, lamps, shadows,
+    // fog, sky or second camera. Returns false when that draw() had no such
+    // camera.
+    bool keepPlainFrame();
+    void drawPlainFrame(const SceneLights& lights);
+    // Triangles and draw calls of the frame keepPlainFrame() kept.
+    size_t plainTriangles() const { return m_plainTriangles; }
+    size_t plainDrawCalls() const { return m_plainGroups.size() + m_plainFigures.size(); }
+
     // Renderers drawn by the last draw(), summed over cameras (culled ones
     // not counted), and the draw calls it made, the depth pass's and the shadow map's included.
     size_t lastDrawnRenderers() const { return m_lastDrawn; }
     size_t lastDrawCalls() const { return m_drawCalls; }
     // Triangles the cameras drew in the last draw() (the shadow map's not counted).
     size_t lastTriangles() const { return m_triangles; }
+
+    // Whether a small view that clears its picture (the radar's) may be
+    // drawn every other frame and shown from a copy of itself in between;
+    // on by default, off for a capture, which draws every view afresh.
+    void setReuseSmallViews(bool reuse) { m_reuseSmallViews = reuse; }
 
     void setQuality(const RenderQuality& quality) { m_quality = quality; }
     const RenderQuality& quality() const { return m_quality; }
@@ -202,14 +220,20 @@ private:
     // Poses the renderer's figure into m_figureBones; false when it draws as a plain shape.
     bool poseFigure(const engine::SkinnedMeshRenderer& renderer, engine::World& world, Figure& out);
     void drawFigures(const SceneView& view, const SceneLights& lights, bool depthOnly);
+    // Into the instance buffer, from its start, for drawUploaded().
+    void uploadInstances(std::span<const MeshInstance> instances);
+    // `count` uploaded instances from `first` as one instanced draw.
     // `countTriangles`: what a camera shows (not the shadow map's or the depth pass's draws).
+    void drawUploaded(const GpuMesh& mesh, size_t first, size_t count, bool mirrored, bool countTriangles = true);
+    // Uploads `instances`, then draws them.
     void drawBatch(const GpuMesh& mesh, std::span<const MeshInstance> instances, bool mirrored,
                    bool countTriangles = true);
     // The batch's instances inside the view's frustum, into m_visible.
     std::span<const MeshInstance> visible(const Batch& batch, const engine::Mat4& viewProjection);
-    // What of the solid batches a view shows, into m_shown, nearest first.
+    // What of the solid batches a view shows, into m_shown, nearest first;
+    // `splitByLights`: a batch in parts that share the lamps reaching them.
     void gatherShown(const std::vector<Batch>& solid, const SceneLights& lights, const engine::Mat4& viewProjection,
-                     engine::Vec3 eye);
+                     engine::Vec3 eye, bool splitByLights);
 
     GlApi m_api = GlApi::Desktop;
     GLuint m_program = 0;
@@ -267,6 +291,31 @@ private:
     uint64_t m_shadowKey = 0;  // what the solid casters' map last drew, while m_shadowKeyValid
     bool m_shadowKeyValid = false;
     engine::Mat4 m_shadowMatrix{1};
+    struct KeptView {
+        RenderTarget copy;
+        int x = 0, y = 0;
+        uint64_t drawn = ~uint64_t(0) - 1;  // the frame it was last drawn in
+        uint64_t seen = 0;
+        size_t renderers = 0;  // what it showed then
+    };
+    std::map<const engine::Camera*, KeptView> m_keptViews;
+    bool m_reuseSmallViews = true;
+    uint64_t m_frame = 0;  // draw() calls so far
+    // The last draw()'s gathered world, kept for keepPlainFrame().
+    std::vector<Batch> m_solid;
+    std::vector<Translucent> m_translucent;
+    SceneView m_firstView;
+    bool m_firstViewValid = false;
+    struct PlainGroup {
+        const GpuMesh* mesh = nullptr;
+        bool mirrored = false;
+        std::vector<MeshInstance> instances;
+    };
+    SceneView m_plainView;
+    std::vector<PlainGroup> m_plainGroups;
+    std::vector<Figure> m_plainFigures;
+    std::vector<engine::Mat4> m_plainBones;
+    size_t m_plainTriangles = 0;
     GLuint m_skyProgram = 0, m_skyVao = 0, m_skyBuffer = 0;
     GLint m_skyInverse = -1, m_skyHorizon = -1, m_skyZenith = -1, m_skyGround = -1, m_skySun = -1, m_skySunColor = -1;
 };

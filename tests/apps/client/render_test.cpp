@@ -1,6 +1,7 @@
 // Drawing a scene offscreen: the picture against a stored golden image, the
 // camera settings the game relies on, and the engine's screen capture.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -117,8 +118,9 @@ bool near(const uint8_t* pixel, engine::Color c) {
 }
 
 // The mission hides the world behind its objective screen with a far clip
-// plane of 1; the radar's camera draws only in its corner of the screen.
-TEST_F(Render, FarClipPlaneAndViewportLimitWhatACameraDraws) {
+// plane of 1; the radar's camera draws only in its corner of the screen; a
+// camera under a later one that clears its whole view is not drawn.
+TEST_F(Render, FarClipPlaneViewportAndLaterCamerasLimitWhatACameraDraws) {
     startGl(GlApi::Desktop);
     if (IsSkipped()) return;
     auto session = playTestScene();
@@ -131,6 +133,7 @@ TEST_F(Render, FarClipPlaneAndViewportLimitWhatACameraDraws) {
 
     const Picture seen = draw(world);
     EXPECT_FALSE(near(seen.at(x, y), sky)) << "the capsule is not drawn";
+    const float farClip = main->farClipPlane;
     main->farClipPlane = 1;
     const Picture clipped = draw(world);
     EXPECT_TRUE(near(clipped.at(x, y), sky)) << "a far clip plane of 1 still shows the capsule";
@@ -141,6 +144,31 @@ TEST_F(Render, FarClipPlaneAndViewportLimitWhatACameraDraws) {
     const engine::Color radarBackground = radar->backgroundColor;
     EXPECT_TRUE(near(clipped.at(int(r.x) + 1, kHeight - int(r.y + r.height) + 1), radarBackground));
     EXPECT_TRUE(near(clipped.at(int(r.x) - 2, kHeight - int(r.y + r.height) + 1), sky));
+
+    // A camera whose whole view a later one clears (the race's camera over
+    // the player's) is not drawn at all; one that still shows past the edge
+    // of the later one is.
+    main->farClipPlane = farClip;
+    // Over the main camera, under the radar: it clears and sees nothing.
+    auto& cover = world.createObject("Cover").addComponent<engine::Camera>();
+    cover.clearFlags = engine::CameraClearFlags::SolidColor;
+    cover.backgroundColor = {0.9f, 0.1f, 0.1f, 1};
+    cover.depth = main->depth + 0.5f;
+    cover.nearClipPlane = 0.01f;
+    cover.farClipPlane = 0.02f;
+    // The second of two frames: the shadow map's casters are drawn again only when its fit changes.
+    auto drawCalls = [&] {
+        draw(world);
+        draw(world);
+        return renderer->scene().lastDrawCalls();
+    };
+    const size_t covered = drawCalls();
+    EXPECT_TRUE(near(draw(world).at(kWidth / 2, kHeight / 2), cover.backgroundColor));
+    main->setEnabled(false);
+    EXPECT_EQ(covered, drawCalls()) << "the hidden camera drew";
+    main->setEnabled(true);
+    cover.rect = {0, 0, 0.9f, 1};
+    EXPECT_GT(drawCalls(), covered) << "a camera showing past the later one's edge was left out";
 }
 
 // The engine's capture draws the same frame at a multiple of the screen
@@ -324,6 +352,37 @@ TEST_F(Render, AdditiveParticlesOnlyBrightenWhatIsBehindThem) {
     EXPECT_EQ(additive.darkened, 0);
     EXPECT_GT(additive.brightened, 50);
     EXPECT_GT(against(engine::ParticleBlendMode::Alpha).darkened, 50);
+}
+
+// A small view (the radar's) is drawn every other frame and shown from a
+// copy of itself in between: it is a frame late at most, never frozen, and
+// a capture always draws it afresh.
+TEST_F(Render, ASmallViewLagsAFrameAtMostAndCapturesDrawItAfresh) {
+    startGl(GlApi::Desktop);
+    if (IsSkipped()) return;
+    auto session = playTestScene();
+    engine::World& world = session->world();
+    engine::Camera* radar = world.find("Radar Camera")->getComponent<engine::Camera>();
+    const engine::CameraRect r = radar->pixelRect();
+    // A corner of the radar's own background, in the framebuffer's rows (bottom up).
+    const int x = int(r.x) + 1, y = int(r.y + r.height) - 2;
+    covert::client::RenderTarget target;
+    std::string error;
+    ASSERT_TRUE(target.resize(kWidth, kHeight, error)) << error;
+    auto frame = [&] {
+        renderer->drawFrame(world, target.framebuffer());
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+        uint8_t pixel[4] = {0, 0, 0, 0};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        return std::array<uint8_t, 4>{pixel[0], pixel[1], pixel[2], pixel[3]};
+    };
+    const engine::Color first = radar->backgroundColor, second{0.9f, 0.1f, 0.1f, 1}, third{0.1f, 0.1f, 0.9f, 1};
+    EXPECT_TRUE(near(frame().data(), first));
+    radar->backgroundColor = second;
+    EXPECT_TRUE(near(frame().data(), first)) << "the frame after a drawn one shows its copy";
+    EXPECT_TRUE(near(frame().data(), second)) << "the next one draws it again";
+    radar->backgroundColor = third;
+    EXPECT_TRUE(near(draw(world).at(x, kHeight - 1 - y), third)) << "a capture shows the view as it is now";
 }
 
 TEST_F(Render, ScreenCaptureToAFolderThatIsMissingSaysWhy) {
