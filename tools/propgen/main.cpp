@@ -2,7 +2,8 @@
 // (assets/models/props/NAME.glb): crates, desks, doors, shelves, lamps,
 // security cameras, laser emitters, metal detectors, a car, a helicopter,
 // a plane, the objective arrow, and the pistol, rifle, shotgun and sniper
-// rifle. Each is built from boxes, cylinders and cones, one material per
+// rifle as the player holds them in view, with the hands and forearms that
+// hold them. Each is built from boxes, cylinders and cones, one material per
 // colour, bound whole to a single "Root" bone so the runtime's model reader
 // takes it like a character. Sizes are in metres, the model standing on
 // y = 0 and facing +z (a weapon's muzzle points along +z, its grip at the
@@ -98,6 +99,23 @@ public:
         return *this;
     }
 
+    // A round limb from `from` (radius r0) to `to` (radius r1), open at both
+    // ends: what it reaches into (a hand, the edge of the view) hides them.
+    Prop& limb(vec3 from, vec3 to, float r0, float r1, vec4 color, int sides = 12) {
+        Part& p = part(color);
+        const vec3 axis = glm::normalize(to - from);
+        const vec3 side = glm::normalize(glm::cross(axis, std::abs(axis.y) < 0.9f ? vec3(0, 1, 0) : vec3(1, 0, 0)));
+        const vec3 up = glm::cross(side, axis);
+        auto ring = [&](float a) { return side * std::cos(a) + up * std::sin(a); };
+        for (int s = 0; s < sides; ++s) {
+            const float a0 = 6.2831853f * float(s) / float(sides), a1 = 6.2831853f * float(s + 1) / float(sides);
+            const vec3 d0 = ring(a0), d1 = ring(a1);
+            quad(p, from + d0 * r0, from + d1 * r0, to + d1 * r1, to + d0 * r1,
+                 glm::normalize(ring((a0 + a1) * 0.5f)));
+        }
+        return *this;
+    }
+
     std::string name;
     std::map<std::vector<float>, Part> parts;  // by colour, so the file's order is fixed
 
@@ -126,6 +144,25 @@ const vec4 kWood{0.55f, 0.38f, 0.2f, 1}, kDarkWood{0.36f, 0.24f, 0.12f, 1}, kSte
     kDarkSteel{0.18f, 0.19f, 0.21f, 1}, kBlack{0.07f, 0.07f, 0.08f, 1}, kWhite{0.9f, 0.9f, 0.88f, 1},
     kRed{0.85f, 0.08f, 0.06f, 1}, kGlass{0.35f, 0.5f, 0.6f, 1}, kLight{1.0f, 0.93f, 0.7f, 1},
     kOlive{0.3f, 0.34f, 0.2f, 1}, kCarPaint{0.16f, 0.27f, 0.5f, 1}, kPolymer{0.12f, 0.12f, 0.11f, 1};
+
+const vec4 kSkin{0.72f, 0.53f, 0.4f, 1}, kSleeve{0.3f, 0.34f, 0.24f, 1};
+// A gun in view is lit by whatever lamp is near the player, often only the
+// ambient light of a corridor: true gun-black would read as a hole in the
+// picture, so the kit's finishes are a step lighter than the props'.
+const vec4 kGunSteel{0.3f, 0.31f, 0.34f, 1}, kGunPolymer{0.2f, 0.2f, 0.19f, 1}, kGunBlack{0.13f, 0.13f, 0.14f, 1},
+    kGunOlive{0.36f, 0.4f, 0.25f, 1};
+
+// The hand round a weapon's grip (its centre `gripY` below and `gripZ`
+// ahead of the origin), its forearm running back and down out of the view, and the other hand
+// on the fore-end at `fore` with its forearm coming in from the lower left.
+void hands(Prop& p, float gripY, float gripZ, vec3 fore) {
+    p.box({0.003f, gripY - 0.005f, gripZ - 0.012f}, {0.048f, 0.07f, 0.06f}, kSkin);    // palm
+    p.box({0.0f, gripY - 0.01f, gripZ + 0.026f}, {0.042f, 0.06f, 0.02f}, kSkin);       // fingers
+    p.box({-0.02f, gripY + 0.042f, gripZ + 0.012f}, {0.012f, 0.014f, 0.05f}, kSkin);  // thumb
+    p.limb({0.006f, gripY - 0.02f, gripZ - 0.04f}, {0.09f, gripY - 0.2f, gripZ - 0.34f}, 0.03f, 0.038f, kSleeve);
+    p.box(fore + vec3(0, -0.01f, 0), {0.066f, 0.04f, 0.085f}, kSkin);
+    p.limb(fore + vec3(-0.015f, -0.02f, -0.03f), fore + vec3(-0.2f, -0.2f, -0.28f), 0.03f, 0.04f, kSleeve);
+}
 
 std::vector<Prop> props() {
     std::vector<Prop> all;
@@ -248,45 +285,49 @@ std::vector<Prop> props() {
     }
     {
         Prop p("pistol");
-        p.box({0, 0.02f, 0.07f}, {0.03f, 0.035f, 0.19f}, kPolymer);      // slide
-        p.box({0, -0.005f, 0.05f}, {0.028f, 0.02f, 0.15f}, kDarkSteel);  // frame
-        p.box({0, -0.06f, -0.005f}, {0.028f, 0.11f, 0.045f}, kPolymer);  // grip
-        p.box({0, -0.025f, 0.03f}, {0.006f, 0.02f, 0.03f}, kDarkSteel);  // trigger guard
-        p.cylinder({0, 0.02f, 0.17f}, 0.006f, 0.01f, 2, kBlack, 8);
+        p.box({0, 0.02f, 0.07f}, {0.03f, 0.035f, 0.19f}, kGunPolymer);      // slide
+        p.box({0, -0.005f, 0.05f}, {0.028f, 0.02f, 0.15f}, kGunSteel);  // frame
+        p.box({0, -0.06f, -0.005f}, {0.028f, 0.11f, 0.045f}, kGunPolymer);  // grip
+        p.box({0, -0.025f, 0.03f}, {0.006f, 0.02f, 0.03f}, kGunSteel);  // trigger guard
+        p.cylinder({0, 0.02f, 0.17f}, 0.006f, 0.01f, 2, kGunBlack, 8);
+        hands(p, -0.06f, -0.005f, {-0.03f, -0.085f, 0.0f});
         all.push_back(p);
     }
     {
         Prop p("rifle");
-        p.box({0, 0.0f, 0.12f}, {0.05f, 0.07f, 0.42f}, kPolymer);         // receiver
-        p.cylinder({0, 0.01f, 0.55f}, 0.012f, 0.45f, 2, kDarkSteel, 10);  // barrel
-        p.box({0, 0.005f, 0.42f}, {0.055f, 0.06f, 0.22f}, kDarkSteel);    // handguard
-        p.box({0, -0.09f, 0.18f}, {0.035f, 0.14f, 0.07f}, kDarkSteel);    // magazine
-        p.box({0, -0.06f, 0.0f}, {0.035f, 0.1f, 0.04f}, kPolymer);        // grip
-        p.box({0, -0.01f, -0.2f}, {0.04f, 0.08f, 0.26f}, kPolymer);       // stock
-        p.box({0, 0.05f, 0.14f}, {0.02f, 0.03f, 0.14f}, kBlack);          // sight rail
+        p.box({0, 0.0f, 0.12f}, {0.05f, 0.07f, 0.42f}, kGunPolymer);         // receiver
+        p.cylinder({0, 0.01f, 0.55f}, 0.012f, 0.45f, 2, kGunSteel, 10);  // barrel
+        p.box({0, 0.005f, 0.42f}, {0.055f, 0.06f, 0.22f}, kGunSteel);    // handguard
+        p.box({0, -0.09f, 0.18f}, {0.035f, 0.14f, 0.07f}, kGunSteel);    // magazine
+        p.box({0, -0.06f, 0.0f}, {0.035f, 0.1f, 0.04f}, kGunPolymer);        // grip
+        p.box({0, -0.01f, -0.2f}, {0.04f, 0.08f, 0.26f}, kGunPolymer);       // stock
+        p.box({0, 0.05f, 0.14f}, {0.02f, 0.03f, 0.14f}, kGunBlack);          // sight rail
+        hands(p, -0.06f, 0.0f, {0, -0.03f, 0.42f});
         all.push_back(p);
     }
     {
         Prop p("shotgun");
-        p.box({0, 0.0f, 0.1f}, {0.05f, 0.06f, 0.3f}, kDarkSteel);
-        p.cylinder({0, 0.015f, 0.5f}, 0.014f, 0.55f, 2, kDarkSteel, 10);
-        p.cylinder({0, -0.015f, 0.45f}, 0.012f, 0.45f, 2, kDarkSteel, 10);  // tube magazine
+        p.box({0, 0.0f, 0.1f}, {0.05f, 0.06f, 0.3f}, kGunSteel);
+        p.cylinder({0, 0.015f, 0.5f}, 0.014f, 0.55f, 2, kGunSteel, 10);
+        p.cylinder({0, -0.015f, 0.45f}, 0.012f, 0.45f, 2, kGunSteel, 10);  // tube magazine
         p.cylinder({0, -0.015f, 0.38f}, 0.022f, 0.16f, 2, kWood, 12);       // pump
         p.box({0, -0.05f, -0.02f}, {0.035f, 0.09f, 0.05f}, kWood);
         p.box({0, -0.03f, -0.24f}, {0.045f, 0.09f, 0.34f}, kWood);
+        hands(p, -0.05f, -0.02f, {0, -0.02f, 0.38f});
         all.push_back(p);
     }
     {
         Prop p("sniper");
-        p.box({0, 0.0f, 0.1f}, {0.05f, 0.06f, 0.36f}, kOlive);
-        p.cylinder({0, 0.01f, 0.62f}, 0.011f, 0.7f, 2, kDarkSteel, 10);
-        p.cylinder({0, 0.08f, 0.12f}, 0.022f, 0.32f, 2, kBlack, 14);  // scope
-        p.cylinder({0, 0.08f, 0.29f}, 0.03f, 0.04f, 2, kBlack, 14);
-        p.box({0, 0.05f, 0.12f}, {0.015f, 0.04f, 0.04f}, kBlack);
-        p.box({0, -0.07f, 0.12f}, {0.03f, 0.08f, 0.06f}, kDarkSteel);
-        p.box({0, -0.05f, -0.03f}, {0.035f, 0.1f, 0.04f}, kOlive);
-        p.box({0, -0.02f, -0.26f}, {0.045f, 0.1f, 0.32f}, kOlive);
-        p.box({0, -0.09f, 0.5f}, {0.01f, 0.12f, 0.01f}, kBlack);  // bipod
+        p.box({0, 0.0f, 0.1f}, {0.05f, 0.06f, 0.36f}, kGunOlive);
+        p.cylinder({0, 0.01f, 0.62f}, 0.011f, 0.7f, 2, kGunSteel, 10);
+        p.cylinder({0, 0.08f, 0.12f}, 0.022f, 0.32f, 2, kGunBlack, 14);  // scope
+        p.cylinder({0, 0.08f, 0.29f}, 0.03f, 0.04f, 2, kGunBlack, 14);
+        p.box({0, 0.05f, 0.12f}, {0.015f, 0.04f, 0.04f}, kGunBlack);
+        p.box({0, -0.07f, 0.12f}, {0.03f, 0.08f, 0.06f}, kGunSteel);
+        p.box({0, -0.05f, -0.03f}, {0.035f, 0.1f, 0.04f}, kGunOlive);
+        p.box({0, -0.02f, -0.26f}, {0.045f, 0.1f, 0.32f}, kGunOlive);
+        p.box({0, -0.09f, 0.5f}, {0.01f, 0.12f, 0.01f}, kGunBlack);  // bipod
+        hands(p, -0.05f, -0.03f, {0, -0.035f, 0.36f});
         all.push_back(p);
     }
     {
