@@ -149,8 +149,8 @@ const vec4 kSkin{0.72f, 0.53f, 0.4f, 1}, kSleeve{0.3f, 0.34f, 0.24f, 1};
 // A gun in view is lit by whatever lamp is near the player, often only the
 // ambient light of a corridor: true gun-black would read as a hole in the
 // picture, so the kit's finishes are a step lighter than the props'.
-const vec4 kGunSteel{0.3f, 0.31f, 0.34f, 1}, kGunPolymer{0.2f, 0.2f, 0.19f, 1}, kGunBlack{0.13f, 0.13f, 0.14f, 1},
-    kGunOlive{0.36f, 0.4f, 0.25f, 1};
+const vec4 kGunSteel{0.4f, 0.41f, 0.44f, 1}, kGunPolymer{0.27f, 0.27f, 0.26f, 1}, kGunBlack{0.18f, 0.18f, 0.19f, 1},
+    kGunOlive{0.4f, 0.45f, 0.28f, 1};
 
 // The hand round a weapon's grip (its centre `gripY` below and `gripZ`
 // ahead of the origin), its forearm running back and down out of the view, and the other hand

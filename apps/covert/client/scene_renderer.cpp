@@ -385,6 +385,32 @@ uint8_t SceneRenderer::lightsReaching(const SceneLights& lights, const engine::V
 
 static_assert(kMaxPointLights <= 8, "a part's chosen lights are a byte of flags");
 
+void SceneRenderer::setCarriedFill(const SceneView& view, const SceneLights& lights, bool on) {
+    // What the camera carries (the gun in hand, the hands on it) takes a
+    // light of its own, as a film lights its actor's face: from over the
+    // viewer's left shoulder, besides a lifted ambient. Under a corridor's
+    // ambient light alone a dark gun reads as a hole in the picture.
+    const LightUniforms& u = m_u.light;
+    const Vec3 ambient = on ? glm::max(lights.ambient, Vec3(kCarriedAmbient)) : lights.ambient;
+    glUniform3fv(u.ambient, 1, glm::value_ptr(ambient));
+    Vec3 dirs[4], colours[4];
+    const size_t nd = std::min<size_t>(lights.directional.size(), 4);
+    for (size_t i = 0; i < nd; ++i) std::tie(dirs[i], colours[i]) = lights.directional[i];
+    size_t count = nd;
+    if (on && count < 4) {
+        // The world's axes turn as a left hand's: right x up is the view.
+        const Vec3 forward = glm::cross(view.cameraRight, view.cameraUp);
+        dirs[count] = glm::normalize(forward + view.cameraRight * 0.5f - view.cameraUp * 0.7f);
+        colours[count] = Vec3(kCarriedFill);
+        ++count;
+    }
+    glUniform1i(u.directionalCount, GLint(count));
+    if (count) {
+        glUniform3fv(u.directionalDirection, GLsizei(count), glm::value_ptr(dirs[0]));
+        glUniform3fv(u.directionalColor, GLsizei(count), glm::value_ptr(colours[0]));
+    }
+}
+
 void SceneRenderer::setPointLights(const LightUniforms& u, const SceneLights& lights, uint8_t chosen) {
     const size_t all = std::min<size_t>(lights.point.size(), kMaxPointLights);
     if (m_pointsSet && chosen == m_pointsChosen) return;
@@ -1079,13 +1105,19 @@ void SceneRenderer::draw(engine::World& world, float scale) {
             glDepthFunc(GL_LEQUAL);
         }
         useProgram(view, lights, false, 0);
+        bool fillSet = false;
         for (const Shown& shown : m_shown) {
             const Batch& b = solid[shown.batch];
+            if (!b.castsShadows != fillSet) {
+                fillSet = !b.castsShadows;
+                setCarriedFill(view, lights, fillSet);
+            }
             setMaterial(m_u.light, b.material);
             setPointLights(m_u.light, lights, shown.lights);
             drawUploaded(*b.mesh, shown.first, shown.count, b.mirrored);
             drawn += shown.count;
         }
+        if (fillSet) setCarriedFill(view, lights, false);
         glDepthFunc(GL_LESS);
         setMaterial(m_u.light, {});
         drawFigures(view, lights, false);

@@ -73,6 +73,11 @@ struct SceneLights {
 // As many point and spot lights as the shader takes (its uPointColor array).
 constexpr size_t kMaxPointLights = 8;
 
+// What a camera carries is drawn under at least this ambient light, and a
+// fill light of this strength from over the viewer's shoulder.
+constexpr float kCarriedAmbient = 0.45f;
+constexpr float kCarriedFill = 0.8f;
+
 // The world's lights for a frame seen from `viewer`: up to four directional
 // ones in scene order, and the kMaxPointLights point and spot lights that
 // reach nearest the viewer.
@@ -208,6 +213,7 @@ private:
     static uint8_t lightsReaching(const SceneLights& lights, const engine::Vec4& sphere);
     // Gives the program the chosen point lights, unless they are what it has.
     void setPointLights(const LightUniforms& u, const SceneLights& lights, uint8_t chosen);
+    void setCarriedFill(const SceneView& view, const SceneLights& lights, bool on);
     void setMaterial(const LightUniforms& u, const Material& material);
     Material materialFor(const engine::MeshRenderer& renderer, engine::Assets* assets, engine::Log& log);
     GLuint textureFor(const std::string& name, const engine::MeshRenderer& renderer, engine::Assets* assets,
