@@ -110,8 +110,7 @@ public:
         for (int s = 0; s < sides; ++s) {
             const float a0 = 6.2831853f * float(s) / float(sides), a1 = 6.2831853f * float(s + 1) / float(sides);
             const vec3 d0 = ring(a0), d1 = ring(a1);
-            quad(p, from + d0 * r0, from + d1 * r0, to + d1 * r1, to + d0 * r1,
-                 glm::normalize(ring((a0 + a1) * 0.5f)));
+            quad(p, from + d0 * r0, from + d1 * r0, to + d1 * r1, to + d0 * r1, glm::normalize(ring((a0 + a1) * 0.5f)));
         }
         return *this;
     }
@@ -156,8 +155,8 @@ const vec4 kGunSteel{0.4f, 0.41f, 0.44f, 1}, kGunPolymer{0.27f, 0.27f, 0.26f, 1}
 // ahead of the origin), its forearm running back and down out of the view, and the other hand
 // on the fore-end at `fore` with its forearm coming in from the lower left.
 void hands(Prop& p, float gripY, float gripZ, vec3 fore) {
-    p.box({0.003f, gripY - 0.005f, gripZ - 0.012f}, {0.048f, 0.07f, 0.06f}, kSkin);    // palm
-    p.box({0.0f, gripY - 0.01f, gripZ + 0.026f}, {0.042f, 0.06f, 0.02f}, kSkin);       // fingers
+    p.box({0.003f, gripY - 0.005f, gripZ - 0.012f}, {0.048f, 0.07f, 0.06f}, kSkin);   // palm
+    p.box({0.0f, gripY - 0.01f, gripZ + 0.026f}, {0.042f, 0.06f, 0.02f}, kSkin);      // fingers
     p.box({-0.02f, gripY + 0.042f, gripZ + 0.012f}, {0.012f, 0.014f, 0.05f}, kSkin);  // thumb
     p.limb({0.006f, gripY - 0.02f, gripZ - 0.04f}, {0.09f, gripY - 0.2f, gripZ - 0.34f}, 0.03f, 0.038f, kSleeve);
     p.box(fore + vec3(0, -0.01f, 0), {0.066f, 0.04f, 0.085f}, kSkin);
@@ -286,22 +285,22 @@ std::vector<Prop> props() {
     {
         Prop p("pistol");
         p.box({0, 0.02f, 0.07f}, {0.03f, 0.035f, 0.19f}, kGunPolymer);      // slide
-        p.box({0, -0.005f, 0.05f}, {0.028f, 0.02f, 0.15f}, kGunSteel);  // frame
+        p.box({0, -0.005f, 0.05f}, {0.028f, 0.02f, 0.15f}, kGunSteel);      // frame
         p.box({0, -0.06f, -0.005f}, {0.028f, 0.11f, 0.045f}, kGunPolymer);  // grip
-        p.box({0, -0.025f, 0.03f}, {0.006f, 0.02f, 0.03f}, kGunSteel);  // trigger guard
+        p.box({0, -0.025f, 0.03f}, {0.006f, 0.02f, 0.03f}, kGunSteel);      // trigger guard
         p.cylinder({0, 0.02f, 0.17f}, 0.006f, 0.01f, 2, kGunBlack, 8);
         hands(p, -0.06f, -0.005f, {-0.03f, -0.085f, 0.0f});
         all.push_back(p);
     }
     {
         Prop p("rifle");
-        p.box({0, 0.0f, 0.12f}, {0.05f, 0.07f, 0.42f}, kGunPolymer);         // receiver
+        p.box({0, 0.0f, 0.12f}, {0.05f, 0.07f, 0.42f}, kGunPolymer);     // receiver
         p.cylinder({0, 0.01f, 0.55f}, 0.012f, 0.45f, 2, kGunSteel, 10);  // barrel
         p.box({0, 0.005f, 0.42f}, {0.055f, 0.06f, 0.22f}, kGunSteel);    // handguard
         p.box({0, -0.09f, 0.18f}, {0.035f, 0.14f, 0.07f}, kGunSteel);    // magazine
-        p.box({0, -0.06f, 0.0f}, {0.035f, 0.1f, 0.04f}, kGunPolymer);        // grip
-        p.box({0, -0.01f, -0.2f}, {0.04f, 0.08f, 0.26f}, kGunPolymer);       // stock
-        p.box({0, 0.05f, 0.14f}, {0.02f, 0.03f, 0.14f}, kGunBlack);          // sight rail
+        p.box({0, -0.06f, 0.0f}, {0.035f, 0.1f, 0.04f}, kGunPolymer);    // grip
+        p.box({0, -0.01f, -0.2f}, {0.04f, 0.08f, 0.26f}, kGunPolymer);   // stock
+        p.box({0, 0.05f, 0.14f}, {0.02f, 0.03f, 0.14f}, kGunBlack);      // sight rail
         hands(p, -0.06f, 0.0f, {0, -0.03f, 0.42f});
         all.push_back(p);
     }
@@ -310,7 +309,7 @@ std::vector<Prop> props() {
         p.box({0, 0.0f, 0.1f}, {0.05f, 0.06f, 0.3f}, kGunSteel);
         p.cylinder({0, 0.015f, 0.5f}, 0.014f, 0.55f, 2, kGunSteel, 10);
         p.cylinder({0, -0.015f, 0.45f}, 0.012f, 0.45f, 2, kGunSteel, 10);  // tube magazine
-        p.cylinder({0, -0.015f, 0.38f}, 0.022f, 0.16f, 2, kWood, 12);       // pump
+        p.cylinder({0, -0.015f, 0.38f}, 0.022f, 0.16f, 2, kWood, 12);      // pump
         p.box({0, -0.05f, -0.02f}, {0.035f, 0.09f, 0.05f}, kWood);
         p.box({0, -0.03f, -0.24f}, {0.045f, 0.09f, 0.34f}, kWood);
         hands(p, -0.05f, -0.02f, {0, -0.02f, 0.38f});
