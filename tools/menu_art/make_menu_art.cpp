@@ -1,6 +1,6 @@
 // Draws the front end's pictures into an asset folder:
 //   sprites/menus/lock.png, page_dot.png, page_dot_selected.png,
-//   level_1.png .. level_10.png, radar_bg.png, radar_point.png,
+//   radar_bg.png, radar_point.png,
 //   radar_arrow.png, radar_device_point.png, radar_device_arrow.png,
 //   radar_view.png, compass.png (its swipe sound is covert_soundgen's),
 //   crosshair.png, backdrop.png
@@ -106,46 +106,6 @@ Canvas dot(int size, bool filled) {
         c.paint([m](float x, float y) { return circle(x, y, m, m, m - 2); }, {1, 0.8f, 0.2f, 1});
     else
         c.paint([m](float x, float y) { return ring(x, y, m, m, m - 3, 2.5f); }, {1, 1, 1, 0.85f});
-    return c;
-}
-
-// A mission area seen from afar: sky, ground and building blocks, different
-// for each level.
-Canvas levelPicture(int level) {
-    Canvas c(320, 180);
-    uint32_t seed = uint32_t(level) * 2654435761u;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return float(seed >> 8) / float(1u << 24);
-    };
-    const float hue = float(level - 1) / 10.0f;
-    const Rgba sky{0.15f + 0.25f * hue, 0.22f + 0.1f * (1 - hue), 0.35f + 0.2f * (1 - hue), 1};
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) {
-            const float t = float(y) / float(c.height);
-            c.pixels[size_t(y * c.width + x)] = {sky.r * (1 - t * 0.5f), sky.g * (1 - t * 0.4f), sky.b, 1};
-        }
-    c.paint([](float, float y) { return 118 - y; }, {0.2f + 0.1f * hue, 0.24f, 0.17f, 1});
-    for (int i = 0; i < 7; ++i) {
-        const float cx = 20 + next() * 280, w = 12 + next() * 26, h = 20 + next() * 60;
-        const float shade = 0.18f + next() * 0.2f;
-        c.paint([=](float x, float y) { return box(x, y, cx, 118 - h * 0.5f, w, h * 0.5f, 1); },
-                {shade, shade, shade + 0.05f, 1});
-        for (int k = 0; k < 3; ++k) {
-            const float wy = 118 - h + 8 + float(k) * 12;
-            if (wy > 112) break;
-            c.paint([=](float x, float y) { return box(x, y, cx, wy, w * 0.6f, 1.5f, 0.5f); },
-                    {0.95f, 0.85f, 0.4f, 0.8f});
-        }
-    }
-    // A guard's torch: the level's spot of danger.
-    const float gx = 40 + next() * 240;
-    c.paint(
-        [=](float x, float y) {
-            return triangle(x, y, {gx, 150, gx - 40, 178, gx + 40, 178});
-        },
-        {1, 0.95f, 0.6f, 0.35f});
-    c.paint([=](float x, float y) { return box(x, y, gx, 146, 3, 7, 2); }, {0.85f, 0.2f, 0.15f, 1});
     return c;
 }
 
@@ -338,8 +298,6 @@ int main(int argc, char** argv) {
     bool ok = lockIcon().save(sprites / "lock.png");
     ok = dot(24, false).save(sprites / "page_dot.png") && ok;
     ok = dot(32, true).save(sprites / "page_dot_selected.png") && ok;
-    for (int level = 1; level <= 10; ++level)
-        ok = levelPicture(level).save(sprites / ("level_" + std::to_string(level) + ".png")) && ok;
     ok = radarBackground().save(sprites / "radar_bg.png") && ok;
     ok = radarPoint(kGuardMark).save(sprites / "radar_point.png") && ok;
     ok = radarArrow({1, 0.3f, 0.2f, 1}).save(sprites / "radar_arrow.png") && ok;
