@@ -228,15 +228,19 @@ Canvas backdrop() {
     c.paint([](float x, float y) { return circle(x, y, 1052, 164, 6); }, {0.76f, 0.78f, 0.72f, 1});
     // Searchlight beams, widening from the towers' lamps.
     const std::array<std::array<float, 4>, 2> beams = {{{180, 330, -260, 0}, {1110, 360, 760, 0}}};
-    for (const auto& [lx, ly, tx, ty] : beams) {
+    for (const std::array<float, 4>& beam : beams) {
+        // Named copies: a lambda cannot capture a structured binding in C++20.
+        const float lx = beam[0], ly = beam[1], tx = beam[2], ty = beam[3];
         const float dx = tx - lx, dy = ty - ly, len = std::hypot(dx, dy), nx = -dy / len, ny = dx / len;
-        for (const auto& [spread, alpha] : {std::array<float, 2>{90, 0.05f}, {50, 0.07f}})
+        for (const std::array<float, 2>& layer : {std::array<float, 2>{90, 0.05f}, {50, 0.07f}}) {
+            const float spread = layer[0], alpha = layer[1];
             c.paint(
                 [=](float x, float y) {
                     return triangle(x, y,
                                     {lx, ly, tx + nx * spread, ty + ny * spread, tx - nx * spread, ty - ny * spread});
                 },
                 {0.85f, 0.9f, 0.8f, alpha});
+        }
     }
     const Rgba far{0.05f, 0.065f, 0.09f, 1}, near{0.025f, 0.03f, 0.045f, 1}, lit{0.95f, 0.78f, 0.4f, 0.85f};
     // Far blocks along the horizon, a few windows lit.
@@ -264,7 +268,8 @@ Canvas backdrop() {
     for (float wire : {float(horizon) - 92, float(horizon) - 70, float(horizon) - 50})
         c.paint([=](float, float py) { return std::abs(py - wire) - 0.8f; }, {near.r, near.g, near.b, 0.9f});
     // Two watchtowers: legs, a cabin with a lit window, and the lamp.
-    for (const auto& [tx, top] : {std::array<float, 2>{180, 330}, {1110, 360}}) {
+    for (const std::array<float, 2>& tower : {std::array<float, 2>{180, 330}, {1110, 360}}) {
+        const float tx = tower[0], top = tower[1];
         for (float leg : {-34.0f, 34.0f})
             c.paint(
                 [=](float px, float py) {

@@ -142,7 +142,7 @@ private:
 const vec4 kWood{0.55f, 0.38f, 0.2f, 1}, kDarkWood{0.36f, 0.24f, 0.12f, 1}, kSteel{0.55f, 0.57f, 0.6f, 1},
     kDarkSteel{0.18f, 0.19f, 0.21f, 1}, kBlack{0.07f, 0.07f, 0.08f, 1}, kWhite{0.9f, 0.9f, 0.88f, 1},
     kRed{0.85f, 0.08f, 0.06f, 1}, kGlass{0.35f, 0.5f, 0.6f, 1}, kLight{1.0f, 0.93f, 0.7f, 1},
-    kOlive{0.3f, 0.34f, 0.2f, 1}, kCarPaint{0.16f, 0.27f, 0.5f, 1}, kPolymer{0.12f, 0.12f, 0.11f, 1};
+    kOlive{0.3f, 0.34f, 0.2f, 1}, kCarPaint{0.16f, 0.27f, 0.5f, 1};
 
 const vec4 kSkin{0.72f, 0.53f, 0.4f, 1}, kSleeve{0.3f, 0.34f, 0.24f, 1};
 // A gun in view is lit by whatever lamp is near the player, often only the
