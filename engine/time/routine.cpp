@@ -93,9 +93,6 @@ RoutineHandle RoutineScheduler::start(Routine routine, uint32_t& ownerList, Hand
     {
         Slot& slot = m_slots[index];
         slot.handle = h;
-        slot.wait = WaitKind::None;
-        slot.executing = false;
-        slot.stopRequested = false;
         slot.hasWaiters = false;
         Links& links = m_links[index];
         links.owner = owner;
@@ -117,14 +114,14 @@ RoutineHandle RoutineScheduler::start(Routine routine, uint32_t& ownerList, Hand
 
 bool RoutineScheduler::running(const RoutineHandle& handle) const {
     return handle.m_scheduler == this && valid(handle.m_slot, handle.m_generation) &&
-           !m_slots[handle.m_slot].stopRequested;
+           !promise(handle.m_slot).stopRequested;
 }
 
 void RoutineScheduler::stop(const RoutineHandle& handle) {
     if (handle.m_scheduler != this || !valid(handle.m_slot, handle.m_generation)) return;
-    Slot& slot = m_slots[handle.m_slot];
-    if (slot.executing) {
-        slot.stopRequested = true;  // ends when it next suspends
+    Routine::promise_type& p = promise(handle.m_slot);
+    if (p.executing) {
+        p.stopRequested = true;  // ends when it next suspends
         return;
     }
     finish(handle.m_slot);
@@ -135,56 +132,48 @@ void RoutineScheduler::stopAll(uint32_t& ownerList) {
     // about to be stopped too.
     std::vector<std::pair<uint32_t, uint32_t>> all;
     for (uint32_t index = ownerList; index != 0; index = m_links[index].next) {
-        m_slots[index].stopRequested = true;
+        promise(index).stopRequested = true;
         all.emplace_back(index, m_slots[index].generation);
     }
     for (auto [index, generation] : all) {
-        if (valid(index, generation) && !m_slots[index].executing) finish(index);
+        if (valid(index, generation) && !promise(index).executing) finish(index);
     }
 }
 
 void RoutineScheduler::waitTime(Routine::Handle h, double seconds, bool realtime) {
-    Routine::promise_type& promise = h.promise();
-    m_slots[promise.slot].wait = realtime ? WaitKind::RealTime : WaitKind::GameTime;
+    Routine::promise_type& p = h.promise();
+    p.wait = realtime ? WaitKind::RealTime : WaitKind::GameTime;
     const double now = realtime ? m_realNow : m_gameNow;
-    promise.waitKey = (m_sequence++ << kSlotBits) | promise.slot;
-    (realtime ? m_realQueue : m_gameQueue).push({now + seconds, promise.waitKey});
+    p.waitKey = (m_sequence++ << kSlotBits) | p.slot;
+    (realtime ? m_realQueue : m_gameQueue).push({now + seconds, p.waitKey, h.address()});
 }
 
 void RoutineScheduler::waitNextFrame(Routine::Handle h) {
-    Slot& slot = m_slots[h.promise().slot];
-    slot.wait = WaitKind::NextFrame;
-    m_nextFrame.push_back({h.promise().slot, slot.generation, m_frame});
+    h.promise().wait = WaitKind::NextFrame;
+    m_nextFrame.push_back({h.promise().slot, m_slots[h.promise().slot].generation, m_frame});
 }
 
 void RoutineScheduler::waitCondition(Routine::Handle h, std::function<bool()> condition) {
-    Slot& slot = m_slots[h.promise().slot];
-    slot.wait = WaitKind::Condition;
-    m_conditions.push_back({h.promise().slot, slot.generation, m_frame, std::move(condition)});
+    h.promise().wait = WaitKind::Condition;
+    m_conditions.push_back({h.promise().slot, m_slots[h.promise().slot].generation, m_frame, std::move(condition)});
 }
 
 void RoutineScheduler::waitRoutine(Routine::Handle h, const RoutineHandle& target) {
-    Slot& slot = m_slots[h.promise().slot];
-    slot.wait = WaitKind::Routine;
-    const uint32_t self = h.promise().slot, generation = slot.generation;
+    h.promise().wait = WaitKind::Routine;
+    const uint32_t self = h.promise().slot, generation = m_slots[self].generation;
     m_slots[target.m_slot].hasWaiters = true;
     m_waiters[target.m_slot].emplace_back(self, generation);
 }
 
-void RoutineScheduler::resume(uint32_t index) {
-    uint32_t generation = m_slots[index].generation;
-    {
-        Slot& slot = m_slots[index];
-        slot.wait = WaitKind::None;
-        slot.executing = true;
-    }
-    Routine::Handle h = m_slots[index].handle;
+void RoutineScheduler::resume(Routine::Handle h) {
+    Routine::promise_type& p = h.promise();
+    p.wait = WaitKind::None;
+    p.executing = true;
     h.resume();
-    // The slot vector may have grown while the routine ran; index again.
-    Slot& slot = m_slots[index];
-    if (slot.generation != generation) return;
-    slot.executing = false;
-    if (h.done() || slot.stopRequested) finish(index);
+    // Nothing ends a routine while it executes (stop only flags it), so its
+    // frame is still there.
+    p.executing = false;
+    if (h.done() || p.stopRequested) finish(p.slot);
 }
 
 void RoutineScheduler::finish(uint32_t index) {
@@ -212,7 +201,7 @@ void RoutineScheduler::finish(uint32_t index) {
     }
     {
         Slot& slot = m_slots[index];
-        switch (slot.wait) {
+        switch (h.promise().wait) {
             case WaitKind::GameTime:
                 ++m_gameStale;
                 break;
@@ -232,7 +221,6 @@ void RoutineScheduler::finish(uint32_t index) {
         slot.handle = {};
         links.ownerList = nullptr;
         slot.hasWaiters = false;
-        slot.wait = WaitKind::None;
         ++slot.generation;
         links.prev = 0;
         links.next = m_freeHead;
@@ -243,46 +231,45 @@ void RoutineScheduler::finish(uint32_t index) {
     // A parent waiting on this routine carries on, whether it ended or was
     // stopped.
     for (auto [waiter, generation] : waiters) {
-        if (valid(waiter, generation) && m_slots[waiter].wait == WaitKind::Routine && !m_slots[waiter].executing &&
-            !m_slots[waiter].stopRequested)
-            resume(waiter);
+        if (!valid(waiter, generation)) continue;
+        const Routine::promise_type& p = promise(waiter);
+        if (p.wait == WaitKind::Routine && !p.executing && !p.stopRequested) resume(waiter);
     }
 }
 
 void RoutineScheduler::drainTimed(TimerWheel& queue, uint64_t& stale, double now) {
-    std::vector<TimedEntry>& due = m_due;
     std::vector<TimedEntry>& deferred = m_deferred;
-    due.clear();
     deferred.clear();
-    queue.takeDue(now + kWakeSlack, due);
-    // Waking routines is mostly waiting for memory: each has its slot and
-    // its coroutine frame somewhere else. The due list says whose come next,
-    // so ask for them a few wakes ahead: half as far as this left more
-    // misses unhidden, and twice as far was slower than either, more misses
-    // in flight than the core keeps track of (timers workload, M = 100,000).
-    constexpr size_t kSlotsAhead = 24, kFramesAhead = 12;
-    const size_t count = due.size();
     // Keys grow with the order waits are made: those from this frame's waits
     // are at least this.
     const uint64_t madeThisFrame = m_frameFirstSequence << kSlotBits;
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kSlotsAhead < count) __builtin_prefetch(&m_slots[due[i + kSlotsAhead].key & kSlotMask]);
-        if (i + kFramesAhead < count)
-            if (char* frame = static_cast<char*>(m_slots[due[i + kFramesAhead].key & kSlotMask].handle.address())) {
-                __builtin_prefetch(frame);       // where resuming jumps from
-                __builtin_prefetch(frame + 40);  // the promise's wait key, past the line's end in some frames
+    queue.takeDue(now + kWakeSlack, [&](const TimedEntry* first, const TimedEntry* last) {
+        // Waking routines is mostly waiting for memory: each has its
+        // coroutine frame somewhere else, and an entry says where. Ask for
+        // the frames a few wakes ahead, both of the lines a wake touches of
+        // one (a frame's header and promise, then its resume point and
+        // awaiter).
+        constexpr ptrdiff_t kFramesAhead = 16;
+        for (const TimedEntry* e = first; e != last; ++e) {
+            if (last - e > kFramesAhead) {
+                const TimedEntry& ahead = e[kFramesAhead];
+                __builtin_prefetch(ahead.data);
+                __builtin_prefetch(static_cast<char*>(ahead.data) + 64);
+                if (stale > 0) __builtin_prefetch(&m_slots[ahead.key & kSlotMask]);
             }
-        const TimedEntry e = due[i];
-        if (!current(e)) {
-            if (stale > 0) --stale;
-            continue;
+            // An entry of a routine that has ended must not be followed: its
+            // frame is gone, and its slot may hold another routine by now.
+            if (stale > 0 && !current(*e)) {
+                --stale;
+                continue;
+            }
+            if (e->key >= madeThisFrame) {
+                deferred.push_back(*e);  // made this very frame: wait at least one frame
+                continue;
+            }
+            resume(Routine::Handle::from_address(e->data));
         }
-        if (e.key >= madeThisFrame) {
-            deferred.push_back(e);  // made this very frame: wait at least one frame
-            continue;
-        }
-        resume(uint32_t(e.key & kSlotMask));
-    }
+    });
     for (const TimedEntry& e : deferred) queue.push(e);
     // Stopped routines leave entries behind; sweep them once they dominate.
     if (stale > 64 && stale * 2 > queue.size()) {
@@ -297,7 +284,7 @@ void RoutineScheduler::resumeDue() {
         std::vector<FrameEntry> due;
         due.swap(m_nextFrame);
         for (const FrameEntry& e : due) {
-            if (!valid(e.slot, e.generation) || m_slots[e.slot].wait != WaitKind::NextFrame) continue;
+            if (!valid(e.slot, e.generation) || promise(e.slot).wait != WaitKind::NextFrame) continue;
             if (e.frame >= frame) {
                 m_nextFrame.push_back(e);
                 continue;
@@ -311,7 +298,7 @@ void RoutineScheduler::resumeDue() {
         std::vector<ConditionEntry> waiting;
         waiting.swap(m_conditions);
         for (ConditionEntry& entry : waiting) {
-            if (!valid(entry.slot, entry.generation) || m_slots[entry.slot].wait != WaitKind::Condition) continue;
+            if (!valid(entry.slot, entry.generation) || promise(entry.slot).wait != WaitKind::Condition) continue;
             bool ready = false;
             if (entry.frame < frame) {
                 try {

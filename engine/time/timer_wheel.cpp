@@ -24,23 +24,23 @@ int64_t TimerWheel::tickOf(double wake) {
     return double(t) > ticks ? t - 1 : t;
 }
 
-void TimerWheel::insertOrdered(Bucket& bucket, const Entry& entry) {
+void TimerWheel::insertOrdered(Bucket& bucket, size_t from, const Entry& entry) {
     // New waits mostly end after those already there.
-    if (bucket.empty() || !before(entry, bucket.back())) {
+    if (bucket.size() == from || !before(entry, bucket.back())) {
         bucket.push_back(entry);
         return;
     }
-    bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), entry, before), entry);
+    bucket.insert(std::upper_bound(bucket.begin() + std::ptrdiff_t(from), bucket.end(), entry, before), entry);
 }
 
-void TimerWheel::place(const Entry& entry) {
-    const int64_t t = tickOf(entry.wake);
+void TimerWheel::place(double wake, uint64_t key, void* data) {
+    const int64_t t = tickOf(wake);
     if (t < m_cursor) {
-        insertOrdered(m_late, entry);
+        insertOrdered(m_late, 0, {wake, key, data});
         return;
     }
     if ((t >> kBits) == (m_cursor >> kBits)) {
-        insertOrdered(m_soon, entry);
+        insertOrdered(m_soon, m_soonRead, {wake, key, data});
         return;
     }
     for (int l = 1; l < kLevels; ++l) {
@@ -48,12 +48,12 @@ void TimerWheel::place(const Entry& entry) {
         if ((t >> shift) != (m_cursor >> shift)) continue;
         Level& lv = level(l);
         const int64_t index = (t >> (kBits * l)) & kMask;
-        append(lv.buckets[size_t(index)], entry);
+        append(lv.buckets[size_t(index)], wake, key, data);
         ++lv.count;
         if (l == 1) markOccupied(index, true);
         return;
     }
-    m_overflow.push_back(entry);
+    m_overflow.push_back({wake, key, data});
 }
 
 void TimerWheel::addBlock(Chain& chain) {
@@ -61,9 +61,10 @@ void TimerWheel::addBlock(Chain& chain) {
         m_blocks.push_back(std::make_unique<Entry[]>(kBlockEntries));
         m_freeBlocks.push_back(m_blocks.back().get());
     }
-    chain.tail = m_freeBlocks.back();
+    chain.next = m_freeBlocks.back();
+    chain.end = chain.next + kBlockEntries;
     m_freeBlocks.pop_back();
-    chain.blocks.push_back(chain.tail);
+    chain.blocks.push_back(chain.next);
 }
 
 void TimerWheel::release(Chain& chain) {
@@ -71,7 +72,7 @@ void TimerWheel::release(Chain& chain) {
     // the one taken next.
     m_freeBlocks.insert(m_freeBlocks.end(), chain.blocks.begin(), chain.blocks.end());
     chain.blocks.clear();
-    chain.tail = nullptr;
+    chain.next = chain.end = nullptr;
     chain.count = 0;
 }
 
@@ -93,11 +94,6 @@ int64_t TimerWheel::nextOccupiedSpan() const {
         }
     }
     return ((m_cursor >> (2 * kBits)) + 1) << (2 * kBits);  // not reached while the count is right
-}
-
-void TimerWheel::push(const Entry& entry) {
-    place(entry);
-    ++m_size;
 }
 
 void TimerWheel::layOut(Chain& chain) {
@@ -160,7 +156,7 @@ void TimerWheel::cascade() {
         moving.swap(m_overflow);
         for (const Entry& e : moving) {
             if ((tickOf(e.wake) >> shift) == (m_cursor >> shift))
-                place(e);
+                place(e.wake, e.key, e.data);
             else
                 later.push_back(e);
         }
@@ -172,7 +168,7 @@ void TimerWheel::cascade() {
         Chain moving;
         std::swap(moving, lv.buckets[size_t((m_cursor >> (kBits * l)) & kMask)]);
         lv.count -= moving.count;
-        moving.forEach([&](const Entry& e) { place(e); });
+        moving.forEach([&](const Entry& e) { place(e.wake, e.key, e.data); });
         release(moving);
     }
     Level& first = level(1);
@@ -184,55 +180,21 @@ void TimerWheel::cascade() {
     layOut(chain);
 }
 
-void TimerWheel::takeDue(double limit, std::vector<Entry>& out) {
-    const int64_t limitTick = std::max(tickOf(limit), m_cursor);
-    // Late entries lie before the cursor, so before everything in the wheel.
-    m_size -= m_late.size();
-    out.insert(out.end(), m_late.begin(), m_late.end());
-    m_late.clear();
+bool TimerWheel::advance(int64_t limitTick) {
+    // On to the next boundary with anything behind it, unless the limit
+    // comes first.
+    int emptyLevels = 1;
+    while (emptyLevels < kLevels && level(emptyLevels).count == 0) ++emptyLevels;
+    if (emptyLevels == kLevels && m_overflow.empty()) return false;
+    const int64_t boundary = emptyLevels == 1 ? nextOccupiedSpan() : (m_cursor | (span(emptyLevels) - 1)) + 1;
+    if (boundary > limitTick) return false;
+    m_cursor = boundary;
+    cascade();
+    return true;
+}
 
-    for (;;) {
-        // The current span: the laid-out part and the late arrivals, merged.
-        size_t soonRead = 0, spanTaken = 0;
-        bool stopped = false;
-        while (m_spanRead < m_span.size() || soonRead < m_soon.size()) {
-            const bool fromSpan = soonRead == m_soon.size() ||
-                                  (m_spanRead < m_span.size() && before(m_span[m_spanRead], m_soon[soonRead]));
-            const Entry& next = fromSpan ? m_span[m_spanRead] : m_soon[soonRead];
-            if (next.wake > limit) {
-                stopped = true;
-                break;
-            }
-            out.push_back(next);
-            if (fromSpan) {
-                ++m_spanRead;
-                ++spanTaken;
-            } else {
-                ++soonRead;
-            }
-        }
-        m_size -= soonRead + spanTaken;
-        m_soon.erase(m_soon.begin(), m_soon.begin() + std::ptrdiff_t(soonRead));
-        if (stopped) {
-            m_cursor = limitTick;
-            return;
-        }
-        // The span is over: on to the next boundary with anything behind it,
-        // unless the limit comes first.
-        int emptyLevels = 1;
-        while (emptyLevels < kLevels && level(emptyLevels).count == 0) ++emptyLevels;
-        if (emptyLevels == kLevels && m_overflow.empty()) {
-            m_cursor = limitTick;
-            return;
-        }
-        const int64_t boundary = emptyLevels == 1 ? nextOccupiedSpan() : (m_cursor | (span(emptyLevels) - 1)) + 1;
-        if (boundary > limitTick) {
-            m_cursor = limitTick;
-            return;
-        }
-        m_cursor = boundary;
-        cascade();
-    }
+void TimerWheel::takeDue(double limit, std::vector<Entry>& out) {
+    takeDue(limit, [&](const Entry* first, const Entry* last) { out.insert(out.end(), first, last); });
 }
 
 }  // namespace engine
