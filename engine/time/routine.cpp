@@ -1,6 +1,18 @@
 #include "engine/time/routine.h"
 
+#include <array>
+#include <cstdlib>
+#include <mutex>
+#include <new>
 #include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define COVERT_FRAMES_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COVERT_FRAMES_FROM_HEAP 1
+#endif
+#endif
 
 namespace engine {
 namespace {
@@ -9,9 +21,87 @@ namespace {
 // 1 s wait at 60 frames a second would sometimes take 61 frames.
 constexpr double kWakeSlack = 1e-6;
 
+// Coroutine frames, packed. A wake's cost is mostly its frame's cache
+// lines: the general heap puts a 16-byte header between frames (a 96-byte
+// frame then straddles three lines a quarter of the time), where this pool
+// keeps frames of one size back to back in 2 MiB chunks. Freed frames are
+// reused by frames of their size class; chunks are kept for the process's
+// lifetime. Frames may be made on any thread, hence the lock (a routine is
+// made once, and waits many times).
+class FramePool {
+public:
+    void* allocate(std::size_t size) {
+        if (size > kLargest) return ::operator new(size);
+        const std::size_t cls = (size + kGrain - 1) / kGrain;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (FreeFrame* frame = m_free[cls]) {
+            m_free[cls] = frame->next;
+            return frame;
+        }
+        const std::size_t bytes = cls * kGrain;
+        if (std::size_t(m_end - m_next) < bytes) {
+            // What is left of the old chunk stays unused: at most a frame.
+            m_next = static_cast<char*>(std::aligned_alloc(kChunk, kChunk));
+            if (!m_next) {
+                m_end = nullptr;
+                throw std::bad_alloc();
+            }
+            m_end = m_next + kChunk;
+        }
+        void* frame = m_next;
+        m_next += bytes;
+        return frame;
+    }
+    void release(void* frame, std::size_t size) {
+        if (size > kLargest) {
+            ::operator delete(frame);
+            return;
+        }
+        const std::size_t cls = (size + kGrain - 1) / kGrain;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_free[cls] = new (frame) FreeFrame{m_free[cls]};
+    }
+
+private:
+    struct FreeFrame {
+        FreeFrame* next;
+    };
+    static constexpr std::size_t kGrain = 16;  // the alignment operator new gives
+    static constexpr std::size_t kLargest = 1024;
+    static constexpr std::size_t kChunk = std::size_t(2) << 20;
+    std::mutex m_mutex;
+    std::array<FreeFrame*, kLargest / kGrain + 1> m_free{};
+    char* m_next = nullptr;
+    char* m_end = nullptr;
+};
+
+// Never destroyed: frames of routines that static objects own may be freed
+// after every static destructor has run.
+FramePool& framePool() {
+    static FramePool* pool = new FramePool;
+    return *pool;
+}
+
 }  // namespace
 
 // --- Routine ---------------------------------------------------------------
+
+void* Routine::promise_type::operator new(std::size_t size) {
+#if defined(COVERT_FRAMES_FROM_HEAP)
+    return ::operator new(size);  // where the sanitizer sees frames used after their end
+#else
+    return framePool().allocate(size);
+#endif
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) {
+#if defined(COVERT_FRAMES_FROM_HEAP)
+    (void)size;
+    ::operator delete(frame);
+#else
+    framePool().release(frame, size);
+#endif
+}
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {

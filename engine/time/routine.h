@@ -94,6 +94,9 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        // Frames come from a pool of their own (see routine.cpp).
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size);
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -120,8 +120,13 @@ void TimerWheel::layOut(Chain& chain) {
     m_ticks.resize(n);
     for (size_t b = 0, i = 0; b < chain.blocks.size(); ++b) {
         const Entry* block = chain.blocks[b];
+        // The blocks were filled a while ago and lie apart, so no hardware
+        // prefetcher follows from one to the next: walk the next one a
+        // block ahead.
+        const Entry* next = b + 1 < chain.blocks.size() ? chain.blocks[b + 1] : block;
         const size_t end = std::min(n - i, kBlockEntries);
         for (size_t k = 0; k < end; ++k, ++i) {
+            __builtin_prefetch(next + k);
             // Scaling by a power of two is exact, so a quarter tick falls
             // inside the tick it belongs to.
             const auto tick = uint16_t(tickOf(block[k].wake * double(1 << fineBits)) & fineMask);
