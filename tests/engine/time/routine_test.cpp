@@ -165,15 +165,22 @@ TEST_F(Routines, ConditionsAreCheckedEveryFrame) {
     EXPECT_EQ(stepper->steps, (std::vector<std::string>{"until@7"}));
 }
 
+// Notes which routines woke, in order.
+struct Waker : engine::Behaviour {
+    std::vector<int> woke;
+    Routine after(float s, int id) {
+        co_await Wait{s};
+        woke.push_back(id);
+    }
+    Routine stops(float s, const engine::RoutineHandle* target) {
+        co_await Wait{s};
+        target->stop();
+        woke.push_back(-1);
+    }
+};
+
 TEST_F(Routines, TimedWaitsWakeInTimeOrderWithTiesInStartOrder) {
-    struct Order : engine::Behaviour {
-        std::vector<int> woke;
-        Routine after(float s, int id) {
-            co_await Wait{s};
-            woke.push_back(id);
-        }
-    };
-    auto& o = world->createObject("O").addComponent<Order>();
+    auto& o = world->createObject("O").addComponent<Waker>();
     world->step(kDt);
     o.startRoutine(o.after(0.3f, 1));
     o.startRoutine(o.after(0.1f, 2));
@@ -186,18 +193,6 @@ TEST_F(Routines, TimedWaitsWakeInTimeOrderWithTiesInStartOrder) {
 // and checks the routine's slot once one has: the entry of an ended routine
 // must never wake another, whichever slot or frame memory it now has.
 TEST_F(Routines, TimedWakesFollowOnlyTheWaitsStillStanding) {
-    struct Waker : engine::Behaviour {
-        std::vector<int> woke;
-        Routine after(float s, int id) {
-            co_await Wait{s};
-            woke.push_back(id);
-        }
-        Routine stops(float s, const engine::RoutineHandle* target) {
-            co_await Wait{s};
-            target->stop();
-            woke.push_back(-1);
-        }
-    };
     // Steps n frames of dt seconds.
     using Frames = std::function<void(int n, float dt)>;
     using Run = std::function<void(Waker&, const Frames&)>;
