@@ -16,6 +16,10 @@ int64_t TimerWheel::tickOf(double wake) {
     // Far enough to sort after anything a game waits for, near enough that
     // the shifts stay exact. Not a number: due at once.
     constexpr double kFarthest = 1e12;
+    // What a game waits for: truncating is rounding down, and the longer
+    // chain below (which converts back to compare) would sit between every
+    // wait and the bucket it goes to. Not a number fails this too.
+    if (wake >= 0 && wake <= kFarthest) return int64_t(wake * kTicksPerSecond);
     if (!(wake == wake)) return INT64_MIN / 2;
     // Rounded down by hand: without SSE 4.1 std::floor is a library call,
     // and this runs twice per wait.
@@ -48,9 +52,10 @@ void TimerWheel::place(double wake, uint64_t key, void* data) {
         if ((t >> shift) != (m_cursor >> shift)) continue;
         Level& lv = level(l);
         const int64_t index = (t >> (kBits * l)) & kMask;
-        append(lv.buckets[size_t(index)], wake, key, data);
+        Chain& chain = lv.buckets[size_t(index)];
+        if (l == 1 && chain.empty()) markOccupied(index, true);
+        append(chain, wake, key, data);
         ++lv.count;
-        if (l == 1) markOccupied(index, true);
         return;
     }
     m_overflow.push_back({wake, key, data});
@@ -128,8 +133,10 @@ void TimerWheel::layOut(Chain& chain) {
         for (size_t k = 0; k < end; ++k, ++i) {
             __builtin_prefetch(next + k);
             // Scaling by a power of two is exact, so a quarter tick falls
-            // inside the tick it belongs to.
-            const auto tick = uint16_t(tickOf(block[k].wake * double(1 << fineBits)) & fineMask);
+            // inside the tick it belongs to. What lies in a level is finite
+            // and at or after the cursor, which is never negative, so
+            // truncating is tickOf's rounding down.
+            const auto tick = uint16_t(int64_t(block[k].wake * (kTicksPerSecond * double(1 << fineBits))) & fineMask);
             m_ticks[i] = tick;
             ++m_counts[size_t(tick) + 1];
         }

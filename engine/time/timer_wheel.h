@@ -41,7 +41,9 @@ public:
         uint64_t key;
         // The caller's, never compared: the routine scheduler keeps the
         // waiting coroutine's frame here, so that a wake goes to it directly.
-        void* data = nullptr;
+        // Left without a default: the wheel's arrays of entries then grow
+        // by clearing memory in bulk rather than entry by entry.
+        void* data;
     };
 
     void push(const Entry& entry) {

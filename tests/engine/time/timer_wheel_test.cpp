@@ -43,7 +43,7 @@ TEST(TimerWheel, HandsOutWhatIsDueInWakeThenSequenceOrder) {
         uint64_t sequence = 0;
         double now = 0;
         auto push = [&](double wake) {
-            const Entry e{wake, sequence++};
+            const Entry e{wake, sequence++, nullptr};
             wheel.push(e);
             reference.push_back(e);
         };
@@ -98,7 +98,7 @@ TEST(TimerWheel, EntriesPushedWhileTakingComeOutOnceAndOnlyWhenDue) {
         std::vector<uint64_t> handedOut;
         uint64_t sequence = 0;
         auto push = [&](double wake) {
-            const Entry e{wake, sequence++};
+            const Entry e{wake, sequence++, nullptr};
             wheel.push(e);
             return e;
         };
@@ -138,7 +138,7 @@ TEST(TimerWheel, EntriesPushedWhileTakingComeOutOnceAndOnlyWhenDue) {
 
 TEST(TimerWheel, DroppedEntriesLeaveTheRestInOrder) {
     TimerWheel wheel;
-    for (uint64_t i = 0; i < 3000; ++i) wheel.push({double(i % 300) * 0.37, i});
+    for (uint64_t i = 0; i < 3000; ++i) wheel.push({double(i % 300) * 0.37, i, nullptr});
     wheel.removeIf([](const Entry& e) { return e.key % 3 == 0; });
     EXPECT_EQ(wheel.size(), 2000u);
     std::vector<Entry> got;
@@ -151,8 +151,8 @@ TEST(TimerWheel, DroppedEntriesLeaveTheRestInOrder) {
 
 TEST(TimerWheel, AWaitThatIsNotANumberIsDueAtOnce) {
     TimerWheel wheel;
-    wheel.push({std::numeric_limits<double>::quiet_NaN(), 1});
-    wheel.push({std::numeric_limits<double>::infinity(), 2});
+    wheel.push({std::numeric_limits<double>::quiet_NaN(), 1, nullptr});
+    wheel.push({std::numeric_limits<double>::infinity(), 2, nullptr});
     std::vector<Entry> got;
     wheel.takeDue(0, got);
     ASSERT_EQ(got.size(), 1u);
