@@ -21,6 +21,7 @@ namespace {
 // 1 s wait at 60 frames a second would sometimes take 61 frames.
 constexpr double kWakeSlack = 1e-6;
 
+#if !defined(COVERT_FRAMES_FROM_HEAP)
 // Coroutine frames, packed. A wake's cost is mostly its frame's cache
 // lines: the general heap puts a 16-byte header between frames (a 96-byte
 // frame then straddles three lines a quarter of the time), where this pool
@@ -81,6 +82,7 @@ FramePool& framePool() {
     static FramePool* pool = new FramePool;
     return *pool;
 }
+#endif
 
 }  // namespace
 

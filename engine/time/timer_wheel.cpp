@@ -101,6 +101,38 @@ int64_t TimerWheel::nextOccupiedSpan() const {
     return ((m_cursor >> (2 * kBits)) + 1) << (2 * kBits);  // not reached while the count is right
 }
 
+template <class Count>
+void TimerWheel::sortByTick(const Chain& chain, int fineBits, std::vector<Count>& counts) {
+    const size_t n = chain.count;
+    const int64_t fineMask = (kBuckets << fineBits) - 1;
+    counts.assign(size_t(fineMask) + 2, 0);
+    m_ticks.resize(n);
+    for (size_t b = 0, i = 0; b < chain.blocks.size(); ++b) {
+        const Entry* block = chain.blocks[b];
+        // The blocks were filled a while ago and lie apart, so no hardware
+        // prefetcher follows from one to the next: walk the next one a
+        // block ahead.
+        const Entry* next = b + 1 < chain.blocks.size() ? chain.blocks[b + 1] : block;
+        const size_t end = std::min(n - i, kBlockEntries);
+        for (size_t k = 0; k < end; ++k, ++i) {
+            __builtin_prefetch(next + k);
+            // Scaling by a power of two is exact, so a quarter tick falls
+            // inside the tick it belongs to. What lies in a level is finite
+            // and at or after the cursor, which is never negative, so
+            // truncating is tickOf's rounding down.
+            const auto tick = uint16_t(int64_t(block[k].wake * (kTicksPerSecond * double(1 << fineBits))) & fineMask);
+            m_ticks[i] = tick;
+            ++counts[size_t(tick) + 1];
+        }
+    }
+    for (size_t i = 1; i < counts.size(); ++i) counts[i] = Count(counts[i] + counts[i - 1]);
+    for (size_t b = 0, i = 0; b < chain.blocks.size(); ++b) {
+        const Entry* block = chain.blocks[b];
+        const size_t end = std::min(n - i, kBlockEntries);
+        for (size_t k = 0; k < end; ++k, ++i) m_span[counts[m_ticks[i]]++] = block[k];
+    }
+}
+
 void TimerWheel::layOut(Chain& chain) {
     const size_t n = chain.count;
     m_span.resize(n);
@@ -120,33 +152,12 @@ void TimerWheel::layOut(Chain& chain) {
     // sharing one, and the insertion sort's mispredicted branches would cost
     // more than the larger table.
     const int fineBits = n > size_t(kBuckets) ? 2 : 0;
-    const int64_t fineMask = (kBuckets << fineBits) - 1;
-    m_counts.assign(size_t(fineMask) + 2, 0);
-    m_ticks.resize(n);
-    for (size_t b = 0, i = 0; b < chain.blocks.size(); ++b) {
-        const Entry* block = chain.blocks[b];
-        // The blocks were filled a while ago and lie apart, so no hardware
-        // prefetcher follows from one to the next: walk the next one a
-        // block ahead.
-        const Entry* next = b + 1 < chain.blocks.size() ? chain.blocks[b + 1] : block;
-        const size_t end = std::min(n - i, kBlockEntries);
-        for (size_t k = 0; k < end; ++k, ++i) {
-            __builtin_prefetch(next + k);
-            // Scaling by a power of two is exact, so a quarter tick falls
-            // inside the tick it belongs to. What lies in a level is finite
-            // and at or after the cursor, which is never negative, so
-            // truncating is tickOf's rounding down.
-            const auto tick = uint16_t(int64_t(block[k].wake * (kTicksPerSecond * double(1 << fineBits))) & fineMask);
-            m_ticks[i] = tick;
-            ++m_counts[size_t(tick) + 1];
-        }
-    }
-    for (size_t i = 1; i < m_counts.size(); ++i) m_counts[i] += m_counts[i - 1];
-    for (size_t b = 0, i = 0; b < chain.blocks.size(); ++b) {
-        const Entry* block = chain.blocks[b];
-        const size_t end = std::min(n - i, kBlockEntries);
-        for (size_t k = 0; k < end; ++k, ++i) m_span[m_counts[m_ticks[i]]++] = block[k];
-    }
+    // Counts no larger than the span: most spans' table then takes half the
+    // room, which the counting and placing passes hit at random.
+    if (n <= UINT16_MAX)
+        sortByTick(chain, fineBits, m_counts16);
+    else
+        sortByTick(chain, fineBits, m_counts);
     for (size_t i = 1; i < n; ++i) {
         if (!before(m_span[i], m_span[i - 1])) continue;
         const Entry e = m_span[i];

@@ -109,6 +109,10 @@ private:
     // levels hold for it.
     void cascade();
     void layOut(Chain& chain);
+    // layOut's stable counting sort of the chain into m_span, by tick (by
+    // quarter tick with fineBits 2).
+    template <class Count>
+    void sortByTick(const Chain& chain, int fineBits, std::vector<Count>& counts);
     // The current span is taken: moves the cursor to the next span with
     // entries and lays it out, unless that lies beyond limitTick.
     bool advance(int64_t limitTick);
@@ -150,6 +154,7 @@ private:
     std::vector<std::unique_ptr<Entry[]>> m_blocks;
     std::vector<Entry*> m_freeBlocks;
     std::vector<uint32_t> m_counts;  // scratch of layOut
+    std::vector<uint16_t> m_counts16;
     std::vector<uint16_t> m_ticks;
 };
 

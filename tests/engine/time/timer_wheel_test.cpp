@@ -136,6 +136,24 @@ TEST(TimerWheel, EntriesPushedWhileTakingComeOutOnceAndOnlyWhenDue) {
     }
 }
 
+// Spans are sorted with narrower counts while they can hold their size.
+TEST(TimerWheel, ASpanOfMoreWaitsThanA16BitCountComesOutInOrder) {
+    std::mt19937_64 random(3);
+    TimerWheel wheel;
+    std::vector<Entry> reference;
+    for (uint64_t i = 0; i < 70000; ++i) {
+        // All within one span a second ahead, some sharing a wake.
+        const Entry e{1.0 + double(random() % 50000) * 1e-6, i, nullptr};
+        wheel.push(e);
+        reference.push_back(e);
+    }
+    std::vector<Entry> got;
+    wheel.takeDue(2.0, got);
+    std::stable_sort(reference.begin(), reference.end(), before);
+    ASSERT_EQ(got.size(), reference.size());
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i].key, reference[i].key) << "entry " << i;
+}
+
 TEST(TimerWheel, DroppedEntriesLeaveTheRestInOrder) {
     TimerWheel wheel;
     for (uint64_t i = 0; i < 3000; ++i) wheel.push({double(i % 300) * 0.37, i, nullptr});
