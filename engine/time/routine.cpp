@@ -1,6 +1,18 @@
 #include "engine/time/routine.h"
 
+#include <array>
+#include <cstdlib>
+#include <mutex>
+#include <new>
 #include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define COVERT_FRAMES_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COVERT_FRAMES_FROM_HEAP 1
+#endif
+#endif
 
 namespace engine {
 namespace {
@@ -9,9 +21,89 @@ namespace {
 // 1 s wait at 60 frames a second would sometimes take 61 frames.
 constexpr double kWakeSlack = 1e-6;
 
+#if !defined(COVERT_FRAMES_FROM_HEAP)
+// Coroutine frames, packed. A wake's cost is mostly its frame's cache
+// lines: the general heap puts a 16-byte header between frames (a 96-byte
+// frame then straddles three lines a quarter of the time), where this pool
+// keeps frames of one size back to back in 2 MiB chunks. Freed frames are
+// reused by frames of their size class; chunks are kept for the process's
+// lifetime. Frames may be made on any thread, hence the lock (a routine is
+// made once, and waits many times).
+class FramePool {
+public:
+    void* allocate(std::size_t size) {
+        if (size > kLargest) return ::operator new(size);
+        const std::size_t cls = (size + kGrain - 1) / kGrain;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (FreeFrame* frame = m_free[cls]) {
+            m_free[cls] = frame->next;
+            return frame;
+        }
+        const std::size_t bytes = cls * kGrain;
+        if (std::size_t(m_end - m_next) < bytes) {
+            // What is left of the old chunk stays unused: at most a frame.
+            m_next = static_cast<char*>(std::aligned_alloc(kChunk, kChunk));
+            if (!m_next) {
+                m_end = nullptr;
+                throw std::bad_alloc();
+            }
+            m_end = m_next + kChunk;
+        }
+        void* frame = m_next;
+        m_next += bytes;
+        return frame;
+    }
+    void release(void* frame, std::size_t size) {
+        if (size > kLargest) {
+            ::operator delete(frame);
+            return;
+        }
+        const std::size_t cls = (size + kGrain - 1) / kGrain;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_free[cls] = new (frame) FreeFrame{m_free[cls]};
+    }
+
+private:
+    struct FreeFrame {
+        FreeFrame* next;
+    };
+    static constexpr std::size_t kGrain = 16;  // the alignment operator new gives
+    static constexpr std::size_t kLargest = 1024;
+    static constexpr std::size_t kChunk = std::size_t(2) << 20;
+    std::mutex m_mutex;
+    std::array<FreeFrame*, kLargest / kGrain + 1> m_free{};
+    char* m_next = nullptr;
+    char* m_end = nullptr;
+};
+
+// Never destroyed: frames of routines that static objects own may be freed
+// after every static destructor has run.
+FramePool& framePool() {
+    static FramePool* pool = new FramePool;
+    return *pool;
+}
+#endif
+
 }  // namespace
 
 // --- Routine ---------------------------------------------------------------
+
+void* Routine::promise_type::operator new(std::size_t size) {
+#if defined(COVERT_FRAMES_FROM_HEAP)
+    return ::operator new(size);  // where the sanitizer sees frames used after their end
+#else
+    return framePool().allocate(size);
+#endif
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) {
+#if defined(COVERT_FRAMES_FROM_HEAP)
+    (void)size;
+    ::operator delete(frame);
+#else
+    framePool().release(frame, size);
+#endif
+}
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
@@ -93,9 +185,6 @@ RoutineHandle RoutineScheduler::start(Routine routine, uint32_t& ownerList, Hand
     {
         Slot& slot = m_slots[index];
         slot.handle = h;
-        slot.wait = WaitKind::None;
-        slot.executing = false;
-        slot.stopRequested = false;
         slot.hasWaiters = false;
         Links& links = m_links[index];
         links.owner = owner;
@@ -117,14 +206,14 @@ RoutineHandle RoutineScheduler::start(Routine routine, uint32_t& ownerList, Hand
 
 bool RoutineScheduler::running(const RoutineHandle& handle) const {
     return handle.m_scheduler == this && valid(handle.m_slot, handle.m_generation) &&
-           !m_slots[handle.m_slot].stopRequested;
+           !promise(handle.m_slot).stopRequested;
 }
 
 void RoutineScheduler::stop(const RoutineHandle& handle) {
     if (handle.m_scheduler != this || !valid(handle.m_slot, handle.m_generation)) return;
-    Slot& slot = m_slots[handle.m_slot];
-    if (slot.executing) {
-        slot.stopRequested = true;  // ends when it next suspends
+    Routine::promise_type& p = promise(handle.m_slot);
+    if (p.executing) {
+        p.stopRequested = true;  // ends when it next suspends
         return;
     }
     finish(handle.m_slot);
@@ -135,56 +224,48 @@ void RoutineScheduler::stopAll(uint32_t& ownerList) {
     // about to be stopped too.
     std::vector<std::pair<uint32_t, uint32_t>> all;
     for (uint32_t index = ownerList; index != 0; index = m_links[index].next) {
-        m_slots[index].stopRequested = true;
+        promise(index).stopRequested = true;
         all.emplace_back(index, m_slots[index].generation);
     }
     for (auto [index, generation] : all) {
-        if (valid(index, generation) && !m_slots[index].executing) finish(index);
+        if (valid(index, generation) && !promise(index).executing) finish(index);
     }
 }
 
 void RoutineScheduler::waitTime(Routine::Handle h, double seconds, bool realtime) {
-    Routine::promise_type& promise = h.promise();
-    m_slots[promise.slot].wait = realtime ? WaitKind::RealTime : WaitKind::GameTime;
+    Routine::promise_type& p = h.promise();
+    p.wait = realtime ? WaitKind::RealTime : WaitKind::GameTime;
     const double now = realtime ? m_realNow : m_gameNow;
-    promise.waitKey = (m_sequence++ << kSlotBits) | promise.slot;
-    (realtime ? m_realQueue : m_gameQueue).push({now + seconds, promise.waitKey});
+    p.waitKey = (m_sequence++ << kSlotBits) | p.slot;
+    (realtime ? m_realQueue : m_gameQueue).push({now + seconds, p.waitKey, h.address()});
 }
 
 void RoutineScheduler::waitNextFrame(Routine::Handle h) {
-    Slot& slot = m_slots[h.promise().slot];
-    slot.wait = WaitKind::NextFrame;
-    m_nextFrame.push_back({h.promise().slot, slot.generation, m_frame});
+    h.promise().wait = WaitKind::NextFrame;
+    m_nextFrame.push_back({h.promise().slot, m_slots[h.promise().slot].generation, m_frame});
 }
 
 void RoutineScheduler::waitCondition(Routine::Handle h, std::function<bool()> condition) {
-    Slot& slot = m_slots[h.promise().slot];
-    slot.wait = WaitKind::Condition;
-    m_conditions.push_back({h.promise().slot, slot.generation, m_frame, std::move(condition)});
+    h.promise().wait = WaitKind::Condition;
+    m_conditions.push_back({h.promise().slot, m_slots[h.promise().slot].generation, m_frame, std::move(condition)});
 }
 
 void RoutineScheduler::waitRoutine(Routine::Handle h, const RoutineHandle& target) {
-    Slot& slot = m_slots[h.promise().slot];
-    slot.wait = WaitKind::Routine;
-    const uint32_t self = h.promise().slot, generation = slot.generation;
+    h.promise().wait = WaitKind::Routine;
+    const uint32_t self = h.promise().slot, generation = m_slots[self].generation;
     m_slots[target.m_slot].hasWaiters = true;
     m_waiters[target.m_slot].emplace_back(self, generation);
 }
 
-void RoutineScheduler::resume(uint32_t index) {
-    uint32_t generation = m_slots[index].generation;
-    {
-        Slot& slot = m_slots[index];
-        slot.wait = WaitKind::None;
-        slot.executing = true;
-    }
-    Routine::Handle h = m_slots[index].handle;
+void RoutineScheduler::resume(Routine::Handle h) {
+    Routine::promise_type& p = h.promise();
+    p.wait = WaitKind::None;
+    p.executing = true;
     h.resume();
-    // The slot vector may have grown while the routine ran; index again.
-    Slot& slot = m_slots[index];
-    if (slot.generation != generation) return;
-    slot.executing = false;
-    if (h.done() || slot.stopRequested) finish(index);
+    // Nothing ends a routine while it executes (stop only flags it), so its
+    // frame is still there.
+    p.executing = false;
+    if (h.done() || p.stopRequested) finish(p.slot);
 }
 
 void RoutineScheduler::finish(uint32_t index) {
@@ -212,7 +293,7 @@ void RoutineScheduler::finish(uint32_t index) {
     }
     {
         Slot& slot = m_slots[index];
-        switch (slot.wait) {
+        switch (h.promise().wait) {
             case WaitKind::GameTime:
                 ++m_gameStale;
                 break;
@@ -232,7 +313,6 @@ void RoutineScheduler::finish(uint32_t index) {
         slot.handle = {};
         links.ownerList = nullptr;
         slot.hasWaiters = false;
-        slot.wait = WaitKind::None;
         ++slot.generation;
         links.prev = 0;
         links.next = m_freeHead;
@@ -243,46 +323,45 @@ void RoutineScheduler::finish(uint32_t index) {
     // A parent waiting on this routine carries on, whether it ended or was
     // stopped.
     for (auto [waiter, generation] : waiters) {
-        if (valid(waiter, generation) && m_slots[waiter].wait == WaitKind::Routine && !m_slots[waiter].executing &&
-            !m_slots[waiter].stopRequested)
-            resume(waiter);
+        if (!valid(waiter, generation)) continue;
+        const Routine::promise_type& p = promise(waiter);
+        if (p.wait == WaitKind::Routine && !p.executing && !p.stopRequested) resume(waiter);
     }
 }
 
 void RoutineScheduler::drainTimed(TimerWheel& queue, uint64_t& stale, double now) {
-    std::vector<TimedEntry>& due = m_due;
     std::vector<TimedEntry>& deferred = m_deferred;
-    due.clear();
     deferred.clear();
-    queue.takeDue(now + kWakeSlack, due);
-    // Waking routines is mostly waiting for memory: each has its slot and
-    // its coroutine frame somewhere else. The due list says whose come next,
-    // so ask for them a few wakes ahead: half as far as this left more
-    // misses unhidden, and twice as far was slower than either, more misses
-    // in flight than the core keeps track of (timers workload, M = 100,000).
-    constexpr size_t kSlotsAhead = 24, kFramesAhead = 12;
-    const size_t count = due.size();
     // Keys grow with the order waits are made: those from this frame's waits
     // are at least this.
     const uint64_t madeThisFrame = m_frameFirstSequence << kSlotBits;
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kSlotsAhead < count) __builtin_prefetch(&m_slots[due[i + kSlotsAhead].key & kSlotMask]);
-        if (i + kFramesAhead < count)
-            if (char* frame = static_cast<char*>(m_slots[due[i + kFramesAhead].key & kSlotMask].handle.address())) {
-                __builtin_prefetch(frame);       // where resuming jumps from
-                __builtin_prefetch(frame + 40);  // the promise's wait key, past the line's end in some frames
+    queue.takeDue(now + kWakeSlack, [&](const TimedEntry* first, const TimedEntry* last) {
+        // Waking routines is mostly waiting for memory: each has its
+        // coroutine frame somewhere else, and an entry says where. Ask for
+        // the frames a few wakes ahead, both of the lines a wake touches of
+        // one (a frame's header and promise, then its resume point and
+        // awaiter).
+        constexpr ptrdiff_t kFramesAhead = 16;
+        for (const TimedEntry* e = first; e != last; ++e) {
+            if (last - e > kFramesAhead) {
+                const TimedEntry& ahead = e[kFramesAhead];
+                __builtin_prefetch(ahead.data);
+                __builtin_prefetch(static_cast<char*>(ahead.data) + 64);
+                if (stale > 0) __builtin_prefetch(&m_slots[ahead.key & kSlotMask]);
             }
-        const TimedEntry e = due[i];
-        if (!current(e)) {
-            if (stale > 0) --stale;
-            continue;
+            // An entry of a routine that has ended must not be followed: its
+            // frame is gone, and its slot may hold another routine by now.
+            if (stale > 0 && !current(*e)) {
+                --stale;
+                continue;
+            }
+            if (e->key >= madeThisFrame) {
+                deferred.push_back(*e);  // made this very frame: wait at least one frame
+                continue;
+            }
+            resume(Routine::Handle::from_address(e->data));
         }
-        if (e.key >= madeThisFrame) {
-            deferred.push_back(e);  // made this very frame: wait at least one frame
-            continue;
-        }
-        resume(uint32_t(e.key & kSlotMask));
-    }
+    });
     for (const TimedEntry& e : deferred) queue.push(e);
     // Stopped routines leave entries behind; sweep them once they dominate.
     if (stale > 64 && stale * 2 > queue.size()) {
@@ -297,7 +376,7 @@ void RoutineScheduler::resumeDue() {
         std::vector<FrameEntry> due;
         due.swap(m_nextFrame);
         for (const FrameEntry& e : due) {
-            if (!valid(e.slot, e.generation) || m_slots[e.slot].wait != WaitKind::NextFrame) continue;
+            if (!valid(e.slot, e.generation) || promise(e.slot).wait != WaitKind::NextFrame) continue;
             if (e.frame >= frame) {
                 m_nextFrame.push_back(e);
                 continue;
@@ -311,7 +390,7 @@ void RoutineScheduler::resumeDue() {
         std::vector<ConditionEntry> waiting;
         waiting.swap(m_conditions);
         for (ConditionEntry& entry : waiting) {
-            if (!valid(entry.slot, entry.generation) || m_slots[entry.slot].wait != WaitKind::Condition) continue;
+            if (!valid(entry.slot, entry.generation) || promise(entry.slot).wait != WaitKind::Condition) continue;
             bool ready = false;
             if (entry.frame < frame) {
                 try {

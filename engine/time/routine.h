@@ -52,6 +52,9 @@ struct WaitUntil {
 
 class Routine;
 
+// What a suspended routine waits for.
+enum class RoutineWait : uint8_t { None, GameTime, RealTime, NextFrame, Condition, Routine };
+
 // Names a started routine; stays safe to use after the routine has ended.
 class RoutineHandle {
 public:
@@ -73,8 +76,14 @@ private:
 class Routine {
 public:
     struct promise_type {
+        // What the scheduler knows of a running routine lives here rather
+        // than in its slot: a wake touches the frame anyway, and so reads
+        // nothing else.
         RoutineScheduler* scheduler = nullptr;
         uint32_t slot = 0;
+        RoutineWait wait = RoutineWait::None;
+        bool executing = false;
+        bool stopRequested = false;
         // The key of the timed wait this routine is in, which tells its
         // entry in the wheel from those its slot's earlier routines left.
         uint64_t waitKey = 0;
@@ -85,6 +94,9 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        // Frames come from a pool of their own (see routine.cpp).
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size);
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -197,16 +209,13 @@ private:
     friend struct HandleAwaiter;
     friend struct Routine::Awaiter;
 
-    enum class WaitKind : uint8_t { None, GameTime, RealTime, NextFrame, Condition, Routine };
+    using WaitKind = RoutineWait;
 
-    // What waking a routine reads, kept small: a wake touches the slot of a
-    // routine that has mostly left the caches since its wait began.
+    // Which routine holds the slot. A timed wake reads it only to tell a
+    // stale entry, and only while there are some (see m_gameStale).
     struct Slot {
         Routine::Handle handle;
         uint32_t generation = 1;
-        WaitKind wait = WaitKind::None;
-        bool executing = false;
-        bool stopRequested = false;
         bool hasWaiters = false;  // some routine waits on this one (see m_waiters)
     };
     // The rest, beside it in m_links.
@@ -238,7 +247,9 @@ private:
     void waitRoutine(Routine::Handle h, const RoutineHandle& target);
 
     uint32_t allocate();
-    void resume(uint32_t slot);
+    void resume(uint32_t slot) { resume(m_slots[slot].handle); }
+    void resume(Routine::Handle h);
+    Routine::promise_type& promise(uint32_t slot) const { return m_slots[slot].handle.promise(); }
     void finish(uint32_t slot);
     void drainTimed(TimerWheel& queue, uint64_t& stale, double now);
     bool valid(uint32_t slot, uint32_t generation) const {
@@ -260,9 +271,11 @@ private:
     double m_gameNow = 0;
     double m_realNow = 0;
     TimerWheel m_gameQueue, m_realQueue;
+    // Entries in each queue whose routine has ended: exact, so that while
+    // they are zero a wake trusts its entry without looking at the slot.
     uint64_t m_gameStale = 0, m_realStale = 0;
-    // What a drain hands out, and what it puts back; kept to reuse their storage.
-    std::vector<TimedEntry> m_due, m_deferred;
+    // What a drain puts back; kept to reuse its storage.
+    std::vector<TimedEntry> m_deferred;
     std::vector<FrameEntry> m_nextFrame;
     std::vector<ConditionEntry> m_conditions;
     // Kept apart from the slots, which stay small for the common plain wait.

@@ -16,6 +16,10 @@ int64_t TimerWheel::tickOf(double wake) {
     // Far enough to sort after anything a game waits for, near enough that
     // the shifts stay exact. Not a number: due at once.
     constexpr double kFarthest = 1e12;
+    // What a game waits for: truncating is rounding down, and the longer
+    // chain below (which converts back to compare) would sit between every
+    // wait and the bucket it goes to. Not a number fails this too.
+    if (wake >= 0 && wake <= kFarthest) return int64_t(wake * kTicksPerSecond);
     if (!(wake == wake)) return INT64_MIN / 2;
     // Rounded down by hand: without SSE 4.1 std::floor is a library call,
     // and this runs twice per wait.
@@ -24,23 +28,23 @@ int64_t TimerWheel::tickOf(double wake) {
     return double(t) > ticks ? t - 1 : t;
 }
 
-void TimerWheel::insertOrdered(Bucket& bucket, const Entry& entry) {
+void TimerWheel::insertOrdered(Bucket& bucket, size_t from, const Entry& entry) {
     // New waits mostly end after those already there.
-    if (bucket.empty() || !before(entry, bucket.back())) {
+    if (bucket.size() == from || !before(entry, bucket.back())) {
         bucket.push_back(entry);
         return;
     }
-    bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), entry, before), entry);
+    bucket.insert(std::upper_bound(bucket.begin() + std::ptrdiff_t(from), bucket.end(), entry, before), entry);
 }
 
-void TimerWheel::place(const Entry& entry) {
-    const int64_t t = tickOf(entry.wake);
+void TimerWheel::place(double wake, uint64_t key, void* data) {
+    const int64_t t = tickOf(wake);
     if (t < m_cursor) {
-        insertOrdered(m_late, entry);
+        insertOrdered(m_late, 0, {wake, key, data});
         return;
     }
     if ((t >> kBits) == (m_cursor >> kBits)) {
-        insertOrdered(m_soon, entry);
+        insertOrdered(m_soon, m_soonRead, {wake, key, data});
         return;
     }
     for (int l = 1; l < kLevels; ++l) {
@@ -48,12 +52,13 @@ void TimerWheel::place(const Entry& entry) {
         if ((t >> shift) != (m_cursor >> shift)) continue;
         Level& lv = level(l);
         const int64_t index = (t >> (kBits * l)) & kMask;
-        append(lv.buckets[size_t(index)], entry);
+        Chain& chain = lv.buckets[size_t(index)];
+        if (l == 1 && chain.empty()) markOccupied(index, true);
+        append(chain, wake, key, data);
         ++lv.count;
-        if (l == 1) markOccupied(index, true);
         return;
     }
-    m_overflow.push_back(entry);
+    m_overflow.push_back({wake, key, data});
 }
 
 void TimerWheel::addBlock(Chain& chain) {
@@ -61,9 +66,10 @@ void TimerWheel::addBlock(Chain& chain) {
         m_blocks.push_back(std::make_unique<Entry[]>(kBlockEntries));
         m_freeBlocks.push_back(m_blocks.back().get());
     }
-    chain.tail = m_freeBlocks.back();
+    chain.next = m_freeBlocks.back();
+    chain.end = chain.next + kBlockEntries;
     m_freeBlocks.pop_back();
-    chain.blocks.push_back(chain.tail);
+    chain.blocks.push_back(chain.next);
 }
 
 void TimerWheel::release(Chain& chain) {
@@ -71,7 +77,7 @@ void TimerWheel::release(Chain& chain) {
     // the one taken next.
     m_freeBlocks.insert(m_freeBlocks.end(), chain.blocks.begin(), chain.blocks.end());
     chain.blocks.clear();
-    chain.tail = nullptr;
+    chain.next = chain.end = nullptr;
     chain.count = 0;
 }
 
@@ -95,9 +101,36 @@ int64_t TimerWheel::nextOccupiedSpan() const {
     return ((m_cursor >> (2 * kBits)) + 1) << (2 * kBits);  // not reached while the count is right
 }
 
-void TimerWheel::push(const Entry& entry) {
-    place(entry);
-    ++m_size;
+template <class Count>
+void TimerWheel::sortByTick(const Chain& chain, int fineBits, std::vector<Count>& counts) {
+    const size_t n = chain.count;
+    const int64_t fineMask = (kBuckets << fineBits) - 1;
+    counts.assign(size_t(fineMask) + 2, 0);
+    m_ticks.resize(n);
+    for (size_t b = 0, i = 0; b < chain.blocks.size(); ++b) {
+        const Entry* block = chain.blocks[b];
+        // The blocks were filled a while ago and lie apart, so no hardware
+        // prefetcher follows from one to the next: walk the next one a
+        // block ahead.
+        const Entry* next = b + 1 < chain.blocks.size() ? chain.blocks[b + 1] : block;
+        const size_t end = std::min(n - i, kBlockEntries);
+        for (size_t k = 0; k < end; ++k, ++i) {
+            __builtin_prefetch(next + k);
+            // Scaling by a power of two is exact, so a quarter tick falls
+            // inside the tick it belongs to. What lies in a level is finite
+            // and at or after the cursor, which is never negative, so
+            // truncating is tickOf's rounding down.
+            const auto tick = uint16_t(int64_t(block[k].wake * (kTicksPerSecond * double(1 << fineBits))) & fineMask);
+            m_ticks[i] = tick;
+            ++counts[size_t(tick) + 1];
+        }
+    }
+    for (size_t i = 1; i < counts.size(); ++i) counts[i] = Count(counts[i] + counts[i - 1]);
+    for (size_t b = 0, i = 0; b < chain.blocks.size(); ++b) {
+        const Entry* block = chain.blocks[b];
+        const size_t end = std::min(n - i, kBlockEntries);
+        for (size_t k = 0; k < end; ++k, ++i) m_span[counts[m_ticks[i]]++] = block[k];
+    }
 }
 
 void TimerWheel::layOut(Chain& chain) {
@@ -119,26 +152,12 @@ void TimerWheel::layOut(Chain& chain) {
     // sharing one, and the insertion sort's mispredicted branches would cost
     // more than the larger table.
     const int fineBits = n > size_t(kBuckets) ? 2 : 0;
-    const int64_t fineMask = (kBuckets << fineBits) - 1;
-    m_counts.assign(size_t(fineMask) + 2, 0);
-    m_ticks.resize(n);
-    for (size_t b = 0, i = 0; b < chain.blocks.size(); ++b) {
-        const Entry* block = chain.blocks[b];
-        const size_t end = std::min(n - i, kBlockEntries);
-        for (size_t k = 0; k < end; ++k, ++i) {
-            // Scaling by a power of two is exact, so a quarter tick falls
-            // inside the tick it belongs to.
-            const auto tick = uint16_t(tickOf(block[k].wake * double(1 << fineBits)) & fineMask);
-            m_ticks[i] = tick;
-            ++m_counts[size_t(tick) + 1];
-        }
-    }
-    for (size_t i = 1; i < m_counts.size(); ++i) m_counts[i] += m_counts[i - 1];
-    for (size_t b = 0, i = 0; b < chain.blocks.size(); ++b) {
-        const Entry* block = chain.blocks[b];
-        const size_t end = std::min(n - i, kBlockEntries);
-        for (size_t k = 0; k < end; ++k, ++i) m_span[m_counts[m_ticks[i]]++] = block[k];
-    }
+    // Counts no larger than the span: most spans' table then takes half the
+    // room, which the counting and placing passes hit at random.
+    if (n <= UINT16_MAX)
+        sortByTick(chain, fineBits, m_counts16);
+    else
+        sortByTick(chain, fineBits, m_counts);
     for (size_t i = 1; i < n; ++i) {
         if (!before(m_span[i], m_span[i - 1])) continue;
         const Entry e = m_span[i];
@@ -160,7 +179,7 @@ void TimerWheel::cascade() {
         moving.swap(m_overflow);
         for (const Entry& e : moving) {
             if ((tickOf(e.wake) >> shift) == (m_cursor >> shift))
-                place(e);
+                place(e.wake, e.key, e.data);
             else
                 later.push_back(e);
         }
@@ -172,7 +191,7 @@ void TimerWheel::cascade() {
         Chain moving;
         std::swap(moving, lv.buckets[size_t((m_cursor >> (kBits * l)) & kMask)]);
         lv.count -= moving.count;
-        moving.forEach([&](const Entry& e) { place(e); });
+        moving.forEach([&](const Entry& e) { place(e.wake, e.key, e.data); });
         release(moving);
     }
     Level& first = level(1);
@@ -184,55 +203,21 @@ void TimerWheel::cascade() {
     layOut(chain);
 }
 
-void TimerWheel::takeDue(double limit, std::vector<Entry>& out) {
-    const int64_t limitTick = std::max(tickOf(limit), m_cursor);
-    // Late entries lie before the cursor, so before everything in the wheel.
-    m_size -= m_late.size();
-    out.insert(out.end(), m_late.begin(), m_late.end());
-    m_late.clear();
+bool TimerWheel::advance(int64_t limitTick) {
+    // On to the next boundary with anything behind it, unless the limit
+    // comes first.
+    int emptyLevels = 1;
+    while (emptyLevels < kLevels && level(emptyLevels).count == 0) ++emptyLevels;
+    if (emptyLevels == kLevels && m_overflow.empty()) return false;
+    const int64_t boundary = emptyLevels == 1 ? nextOccupiedSpan() : (m_cursor | (span(emptyLevels) - 1)) + 1;
+    if (boundary > limitTick) return false;
+    m_cursor = boundary;
+    cascade();
+    return true;
+}
 
-    for (;;) {
-        // The current span: the laid-out part and the late arrivals, merged.
-        size_t soonRead = 0, spanTaken = 0;
-        bool stopped = false;
-        while (m_spanRead < m_span.size() || soonRead < m_soon.size()) {
-            const bool fromSpan = soonRead == m_soon.size() ||
-                                  (m_spanRead < m_span.size() && before(m_span[m_spanRead], m_soon[soonRead]));
-            const Entry& next = fromSpan ? m_span[m_spanRead] : m_soon[soonRead];
-            if (next.wake > limit) {
-                stopped = true;
-                break;
-            }
-            out.push_back(next);
-            if (fromSpan) {
-                ++m_spanRead;
-                ++spanTaken;
-            } else {
-                ++soonRead;
-            }
-        }
-        m_size -= soonRead + spanTaken;
-        m_soon.erase(m_soon.begin(), m_soon.begin() + std::ptrdiff_t(soonRead));
-        if (stopped) {
-            m_cursor = limitTick;
-            return;
-        }
-        // The span is over: on to the next boundary with anything behind it,
-        // unless the limit comes first.
-        int emptyLevels = 1;
-        while (emptyLevels < kLevels && level(emptyLevels).count == 0) ++emptyLevels;
-        if (emptyLevels == kLevels && m_overflow.empty()) {
-            m_cursor = limitTick;
-            return;
-        }
-        const int64_t boundary = emptyLevels == 1 ? nextOccupiedSpan() : (m_cursor | (span(emptyLevels) - 1)) + 1;
-        if (boundary > limitTick) {
-            m_cursor = limitTick;
-            return;
-        }
-        m_cursor = boundary;
-        cascade();
-    }
+void TimerWheel::takeDue(double limit, std::vector<Entry>& out) {
+    takeDue(limit, [&](const Entry* first, const Entry* last) { out.insert(out.end(), first, last); });
 }
 
 }  // namespace engine

@@ -19,7 +19,7 @@
 // first out. Most waits land seconds ahead, so a bucket that grows by a
 // vector of its own would append to memory that has left the caches since
 // the bucket was last used; a block that a span freed a moment ago is still
-// in them. Entries are 16 bytes for the same reason.
+// in them. Entries are small (24 bytes) for the same reason.
 #pragma once
 
 #include <algorithm>
@@ -39,12 +39,31 @@ public:
         // to the caller: the routine scheduler packs the order the waits were
         // made and the waiting routine into it.
         uint64_t key;
+        // The caller's, never compared: the routine scheduler keeps the
+        // waiting coroutine's frame here, so that a wake goes to it directly.
+        // Left without a default: the wheel's arrays of entries then grow
+        // by clearing memory in bulk rather than entry by entry.
+        void* data;
     };
 
-    void push(const Entry& entry);
-    // Moves every entry with wake <= limit to the end of `out`, in (wake,
-    // sequence) order. Limits must not decrease from one call to the next;
-    // entries pushed meanwhile with an earlier wake come first next time.
+    void push(const Entry& entry) {
+        // The entry goes on in registers: read back from the caller's stack
+        // in one wide load, it would wait for the two narrow stores that
+        // wrote it.
+        place(entry.wake, entry.key, entry.data);
+        ++m_size;
+    }
+    // Hands every entry with wake <= limit to `visit(first, last)`, in
+    // (wake, sequence) order, a run of them at a time and mostly where they
+    // lie rather than copied out. `visit` may push; what it pushes comes
+    // out after the run it was pushed in (in this call when it falls in the
+    // span being taken and is due, otherwise in a later one). It must not
+    // call takeDue or removeIf. Limits must not decrease from one call to
+    // the next; entries pushed between calls with an earlier wake come
+    // first next time.
+    template <class Visit>
+    void takeDue(double limit, Visit&& visit);
+    // The same, appending the entries to `out`.
     void takeDue(double limit, std::vector<Entry>& out);
     size_t size() const { return m_size; }
 
@@ -64,7 +83,8 @@ private:
     // A level's bucket: entries in the order they were placed, in blocks
     // full but the last.
     struct Chain {
-        Entry* tail = nullptr;  // the last block
+        Entry* next = nullptr;  // where the next entry goes in the last block
+        Entry* end = nullptr;   // the last block's end
         size_t count = 0;
         std::vector<Entry*> blocks;
         bool empty() const { return count == 0; }
@@ -82,16 +102,31 @@ private:
     // Ticks that one bucket of `level` covers (level 0: a tick).
     static constexpr int64_t span(int level) { return int64_t(1) << (kBits * level); }
     static bool before(const Entry& a, const Entry& b) { return a.wake != b.wake ? a.wake < b.wake : a.key < b.key; }
-    static void insertOrdered(Bucket& bucket, const Entry& entry);
-    void place(const Entry& entry);
+    // Inserts in order among the entries from `from` on.
+    static void insertOrdered(Bucket& bucket, size_t from, const Entry& entry);
+    void place(double wake, uint64_t key, void* data);
     // The cursor has reached the start of a span: bring down what the
     // levels hold for it.
     void cascade();
     void layOut(Chain& chain);
-    void append(Chain& chain, const Entry& entry) {
-        const size_t at = chain.count % kBlockEntries;
-        if (at == 0) addBlock(chain);
-        chain.tail[at] = entry;
+    // layOut's stable counting sort of the chain into m_span, by tick (by
+    // quarter tick with fineBits 2).
+    template <class Count>
+    void sortByTick(const Chain& chain, int fineBits, std::vector<Count>& counts);
+    // The current span is taken: moves the cursor to the next span with
+    // entries and lays it out, unless that lies beyond limitTick.
+    bool advance(int64_t limitTick);
+    void append(Chain& chain, double wake, uint64_t key, void* data) {
+        if (chain.next == chain.end) addBlock(chain);
+        // Field by field, from registers (see push).
+        Entry* e = chain.next++;
+        // A chain is appended to again a few dozen waits later; have the
+        // line after this one ready for it (prefetching past a block's end
+        // is harmless).
+        __builtin_prefetch(e + 3, 1);
+        e->wake = wake;
+        e->key = key;
+        e->data = data;
         ++chain.count;
     }
     void addBlock(Chain& chain);
@@ -105,20 +140,69 @@ private:
     int64_t m_cursor = 0;  // ticks before this are taken; its own may hold some not yet due
     Bucket m_span;         // the current span in order; what lies before m_spanRead is taken
     size_t m_spanRead = 0;
-    Bucket m_soon;                            // pushed into the current span after it was laid out, in order
+    Bucket m_soon;  // pushed into the current span after it was laid out, in order; taken before m_soonRead
+    size_t m_soonRead = 0;
     std::array<Level, kLevels - 1> m_levels;  // levels 1 and 2
     // Level-1 buckets that hold entries, so that sparse waits are found
     // without stepping through every empty span before them.
     std::array<uint64_t, size_t(kBuckets / 64)> m_occupied{};
-    Bucket m_late;      // pushed with a tick already passed: due at the next call, in order
-    Bucket m_overflow;  // beyond level 2
+    Bucket m_late;       // pushed with a tick already passed: due at the next call, in order
+    Bucket m_lateTaken;  // what takeDue hands out of m_late
+    Bucket m_overflow;   // beyond level 2
     size_t m_size = 0;
     // Every block made, and those free, the last freed on top.
     std::vector<std::unique_ptr<Entry[]>> m_blocks;
     std::vector<Entry*> m_freeBlocks;
     std::vector<uint32_t> m_counts;  // scratch of layOut
+    std::vector<uint16_t> m_counts16;
     std::vector<uint16_t> m_ticks;
 };
+
+template <class Visit>
+void TimerWheel::takeDue(double limit, Visit&& visit) {
+    const int64_t limitTick = std::max(tickOf(limit), m_cursor);
+    // Late entries lie before the cursor, so before everything in the wheel.
+    // Those that `visit` pushes late wait for the next call.
+    if (!m_late.empty()) {
+        m_lateTaken.clear();
+        m_lateTaken.swap(m_late);
+        m_size -= m_lateTaken.size();
+        visit(m_lateTaken.data(), m_lateTaken.data() + m_lateTaken.size());
+    }
+    for (;;) {
+        // The current span: the laid-out part and the late arrivals, merged.
+        // The laid-out part goes out in runs where it lies: nothing but
+        // takeDue changes m_span, and m_soon may grow while a run is out.
+        if (m_soonRead < m_soon.size() &&
+            (m_spanRead == m_span.size() || before(m_soon[m_soonRead], m_span[m_spanRead]))) {
+            const Entry next = m_soon[m_soonRead];
+            if (next.wake > limit) break;
+            ++m_soonRead;
+            --m_size;
+            visit(&next, &next + 1);
+            continue;
+        }
+        if (m_spanRead < m_span.size()) {
+            const size_t first = m_spanRead;
+            size_t last = first;
+            if (m_soonRead == m_soon.size()) {
+                while (last < m_span.size() && m_span[last].wake <= limit) ++last;
+            } else {
+                const Entry bound = m_soon[m_soonRead];
+                while (last < m_span.size() && m_span[last].wake <= limit && before(m_span[last], bound)) ++last;
+            }
+            if (last == first) break;
+            m_spanRead = last;
+            m_size -= last - first;
+            visit(m_span.data() + first, m_span.data() + last);
+            continue;
+        }
+        if (!advance(limitTick)) break;
+    }
+    m_soon.erase(m_soon.begin(), m_soon.begin() + std::ptrdiff_t(m_soonRead));
+    m_soonRead = 0;
+    m_cursor = limitTick;
+}
 
 template <class Drop>
 void TimerWheel::removeIf(Drop&& drop) {
@@ -144,7 +228,7 @@ void TimerWheel::removeIf(Drop&& drop) {
             if (removed == 0) continue;
             m_levels[l].count -= removed;
             release(chain);
-            for (const Entry& e : kept) append(chain, e);
+            for (const Entry& e : kept) append(chain, e.wake, e.key, e.data);
             if (l == 0 && chain.empty()) markOccupied(int64_t(i), false);
         }
 }

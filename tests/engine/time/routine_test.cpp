@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,21 +165,111 @@ TEST_F(Routines, ConditionsAreCheckedEveryFrame) {
     EXPECT_EQ(stepper->steps, (std::vector<std::string>{"until@7"}));
 }
 
+// Notes which routines woke, in order.
+struct Waker : engine::Behaviour {
+    std::vector<int> woke;
+    Routine after(float s, int id) {
+        co_await Wait{s};
+        woke.push_back(id);
+    }
+    Routine stops(float s, const engine::RoutineHandle* target) {
+        co_await Wait{s};
+        target->stop();
+        woke.push_back(-1);
+    }
+};
+
 TEST_F(Routines, TimedWaitsWakeInTimeOrderWithTiesInStartOrder) {
-    struct Order : engine::Behaviour {
-        std::vector<int> woke;
-        Routine after(float s, int id) {
-            co_await Wait{s};
-            woke.push_back(id);
-        }
-    };
-    auto& o = world->createObject("O").addComponent<Order>();
+    auto& o = world->createObject("O").addComponent<Waker>();
     world->step(kDt);
     o.startRoutine(o.after(0.3f, 1));
     o.startRoutine(o.after(0.1f, 2));
     o.startRoutine(o.after(0.1f, 3));
     frames(30);
     EXPECT_EQ(o.woke, (std::vector<int>{2, 3, 1}));
+}
+
+// A timed wake trusts its entry while no routine has ended during a wait,
+// and checks the routine's slot once one has: the entry of an ended routine
+// must never wake another, whichever slot or frame memory it now has.
+TEST_F(Routines, TimedWakesFollowOnlyTheWaitsStillStanding) {
+    // Steps n frames of dt seconds.
+    using Frames = std::function<void(int n, float dt)>;
+    using Run = std::function<void(Waker&, const Frames&)>;
+    auto ids = [](int from, int to) {
+        std::vector<int> v;
+        for (int i = from; i < to; ++i) v.push_back(i);
+        return v;
+    };
+    struct Case {
+        const char* name;
+        Run run;
+        std::vector<int> woke;
+    };
+    const Case cases[] = {
+        {"stopped while waiting; a new routine takes its slot and frame memory",
+         [](Waker& w, const Frames& frames) {
+             engine::RoutineHandle h = w.startRoutine(w.after(0.2f, 1));
+             frames(1, kDt);
+             h.stop();
+             w.startRoutine(w.after(0.5f, 2));
+             frames(60, kDt);
+         },
+         {2}},
+        {"stopped by the routine woken just before it",
+         [](Waker& w, const Frames& frames) {
+             engine::RoutineHandle target;
+             w.startRoutine(w.stops(0.3f, &target));
+             target = w.startRoutine(w.after(0.3f, 2));
+             w.startRoutine(w.after(0.3f, 3));
+             frames(60, kDt);
+         },
+         {-1, 3}},
+        {"many waits ending on one tick wake in start order",
+         [](Waker& w, const Frames& frames) {
+             for (int i = 0; i < 500; ++i) w.startRoutine(w.after(0.5f, i));
+             frames(60, kDt);
+         },
+         ids(0, 500)},
+        // Enough stopped ones that their entries are swept from the queue.
+        {"most stopped, their slots reused, the rest kept",
+         [](Waker& w, const Frames& frames) {
+             std::vector<engine::RoutineHandle> first;
+             for (int i = 0; i < 200; ++i) first.push_back(w.startRoutine(w.after(1.0f, i)));
+             frames(1, kDt);
+             for (int i = 0; i < 150; ++i) first[size_t(i)].stop();
+             for (int i = 0; i < 150; ++i) w.startRoutine(w.after(0.5f, 1000 + i));
+             frames(120, kDt);
+         },
+         [&] {
+             std::vector<int> v = ids(1000, 1150), kept = ids(150, 200);
+             v.insert(v.end(), kept.begin(), kept.end());
+             return v;
+         }()},
+        // Within the next span, within the first level (256 s), the second,
+        // and beyond both.
+        {"waits across the wheel's levels, some stopped",
+         [](Waker& w, const Frames& frames) {
+             w.startRoutine(w.after(2e6f, 5));
+             w.startRoutine(w.after(3000.0f, 4));
+             engine::RoutineHandle stopped = w.startRoutine(w.after(3000.0f, -2));
+             w.startRoutine(w.after(300.0f, 3));
+             w.startRoutine(w.after(100.0f, 2));
+             w.startRoutine(w.after(0.05f, 1));
+             frames(10, kDt);
+             stopped.stop();
+             frames(3000, 1.0f);
+             frames(2, 1e6f);
+         },
+         {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& w = world->createObject(c.name).addComponent<Waker>();
+        world->step(kDt);
+        c.run(w, [this](int n, float dt) { frames(n, dt); });
+        EXPECT_EQ(w.woke, c.woke);
+    }
 }
 
 }  // namespace

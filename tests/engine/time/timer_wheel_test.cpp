@@ -43,7 +43,7 @@ TEST(TimerWheel, HandsOutWhatIsDueInWakeThenSequenceOrder) {
         uint64_t sequence = 0;
         double now = 0;
         auto push = [&](double wake) {
-            const Entry e{wake, sequence++};
+            const Entry e{wake, sequence++, nullptr};
             wheel.push(e);
             reference.push_back(e);
         };
@@ -74,9 +74,89 @@ TEST(TimerWheel, HandsOutWhatIsDueInWakeThenSequenceOrder) {
     }
 }
 
+// A visit may push (a woken routine waits again). What was there before the
+// call still comes out whole and in order; what a visit pushes comes out
+// once, never before it is due, in this call or a later one.
+TEST(TimerWheel, EntriesPushedWhileTakingComeOutOnceAndOnlyWhenDue) {
+    struct Case {
+        const char* name;
+        double lo, hi;  // of the pushed entry's wake from the limit being taken
+    };
+    const Case cases[] = {
+        {"due already, before the cursor", -0.5, -0.5},
+        {"due exactly at the limit", 0.0, 0.0},
+        // Some before entries pushed earlier in the same take.
+        {"due, in the span being taken", -0.004, 0.0},
+        {"in the span being taken, not yet due", 0.01, 0.01},
+        {"in a later span", 5.0, 5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937_64 random(11);
+        TimerWheel wheel;
+        std::vector<Entry> pending;  // pushed before the take in progress
+        std::vector<uint64_t> handedOut;
+        uint64_t sequence = 0;
+        auto push = [&](double wake) {
+            const Entry e{wake, sequence++, nullptr};
+            wheel.push(e);
+            return e;
+        };
+        for (int i = 0; i < 3000; ++i) pending.push_back(push(std::uniform_real_distribution<double>(0, 2)(random)));
+        double now = 0;
+        for (int take = 0; take < 200; ++take) {
+            now += 1.0 / 60;
+            std::vector<Entry> old, pushed;
+            const uint64_t firstNew = sequence;
+            wheel.takeDue(now, [&](const Entry* first, const Entry* last) {
+                for (const Entry* e = first; e != last; ++e) {
+                    handedOut.push_back(e->key);
+                    EXPECT_LE(e->wake, now) << "take " << take;
+                    (e->key < firstNew ? old : pushed).push_back(*e);
+                    if (e->key % 4 == 0)
+                        pushed.push_back(push(now + std::uniform_real_distribution<double>(c.lo, c.hi)(random)));
+                }
+            });
+            std::stable_sort(pending.begin(), pending.end(), before);
+            auto split = std::find_if(pending.begin(), pending.end(), [&](const Entry& e) { return e.wake > now; });
+            ASSERT_EQ(old.size(), size_t(split - pending.begin())) << "take " << take;
+            for (size_t i = 0; i < old.size(); ++i) ASSERT_EQ(old[i].key, pending[i].key) << "take " << take;
+            pending.erase(pending.begin(), split);
+            // Pushed this call and not handed out yet: pending for the next.
+            for (const Entry& e : pushed)
+                if (e.key >= firstNew && std::count(handedOut.begin(), handedOut.end(), e.key) == 0)
+                    pending.push_back(e);
+        }
+        std::vector<Entry> rest;
+        wheel.takeDue(1e9, rest);
+        for (const Entry& e : rest) handedOut.push_back(e.key);
+        std::sort(handedOut.begin(), handedOut.end());
+        EXPECT_EQ(handedOut.size(), sequence) << "every entry handed out";
+        EXPECT_EQ(std::adjacent_find(handedOut.begin(), handedOut.end()), handedOut.end()) << "none twice";
+    }
+}
+
+// Spans are sorted with narrower counts while they can hold their size.
+TEST(TimerWheel, ASpanOfMoreWaitsThanA16BitCountComesOutInOrder) {
+    std::mt19937_64 random(3);
+    TimerWheel wheel;
+    std::vector<Entry> reference;
+    for (uint64_t i = 0; i < 70000; ++i) {
+        // All within one span a second ahead, some sharing a wake.
+        const Entry e{1.0 + double(random() % 50000) * 1e-6, i, nullptr};
+        wheel.push(e);
+        reference.push_back(e);
+    }
+    std::vector<Entry> got;
+    wheel.takeDue(2.0, got);
+    std::stable_sort(reference.begin(), reference.end(), before);
+    ASSERT_EQ(got.size(), reference.size());
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i].key, reference[i].key) << "entry " << i;
+}
+
 TEST(TimerWheel, DroppedEntriesLeaveTheRestInOrder) {
     TimerWheel wheel;
-    for (uint64_t i = 0; i < 3000; ++i) wheel.push({double(i % 300) * 0.37, i});
+    for (uint64_t i = 0; i < 3000; ++i) wheel.push({double(i % 300) * 0.37, i, nullptr});
     wheel.removeIf([](const Entry& e) { return e.key % 3 == 0; });
     EXPECT_EQ(wheel.size(), 2000u);
     std::vector<Entry> got;
@@ -89,8 +169,8 @@ TEST(TimerWheel, DroppedEntriesLeaveTheRestInOrder) {
 
 TEST(TimerWheel, AWaitThatIsNotANumberIsDueAtOnce) {
     TimerWheel wheel;
-    wheel.push({std::numeric_limits<double>::quiet_NaN(), 1});
-    wheel.push({std::numeric_limits<double>::infinity(), 2});
+    wheel.push({std::numeric_limits<double>::quiet_NaN(), 1, nullptr});
+    wheel.push({std::numeric_limits<double>::infinity(), 2, nullptr});
     std::vector<Entry> got;
     wheel.takeDue(0, got);
     ASSERT_EQ(got.size(), 1u);
