@@ -162,7 +162,14 @@ void PhysicsWorld::Impl::remove(Collider& c, bool deliverExits) {
 
 btTransform PhysicsWorld::Impl::shapeTransform(const Collider& c) const {
     const Transform& t = c.transform();
-    if (c.upright()) return at(t.position() + c.center() * t.lossyScale());
+    if (c.upright()) {
+        // Never turned: the identity basis as it is, rather than built from a
+        // rotation on every move of a character.
+        btTransform placed;
+        placed.setIdentity();
+        placed.setOrigin(toBt(t.position() + c.center() * t.lossyScale()));
+        return placed;
+    }
     return at(t.transformPoint(c.center()), t.rotation());
 }
 
@@ -258,7 +265,12 @@ void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
     // narrowphase.
     constexpr btScalar kAround = 0.1f, kAhead = 0.5f;
     btVector3 lo, hi;
-    e.shape->getAabb(e.object.getWorldTransform(), lo, hi);
+    // Bullet's own capsule bound, called directly so that it is inlined:
+    // through the shape's table it is a call into the library per move.
+    if (e.shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE)
+        static_cast<const btCapsuleShape&>(*e.shape).btCapsuleShape::getAabb(e.object.getWorldTransform(), lo, hi);
+    else
+        e.shape->getAabb(e.object.getWorldTransform(), lo, hi);
     // What Bullet's own update adds for contacts about to begin.
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= threshold;
