@@ -33,10 +33,9 @@ namespace {
 // every moved object each step, and a cast across the shared-library
 // boundary compares type names. Every collider type names Collider as its
 // base, which add() checks.
-Collider* asCollider(Component& c) {
-    const ComponentType* collider = &componentType<Collider>();
+Collider* asCollider(Component& c, const ComponentType& collider = componentType<Collider>()) {
     for (const ComponentType* t = &c.type(); t; t = t->base)
-        if (t == collider) return static_cast<Collider*>(&c);
+        if (t == &collider) return static_cast<Collider*>(&c);
     return nullptr;
 }
 
@@ -290,10 +289,15 @@ void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
         e.widenedMax = hi + ahead;
         e.widened = true;
         uprights.place(e);
+    } else {
+        // The same bound is told only to keep the proxy among the moving
+        // ones: the broadphase moves a proxy it has not heard of since the
+        // pair search before last into its tree of resting ones (and back at
+        // the next change, rebuilding both trees' paths). One told since the
+        // last pair search (its stage is the current one) is safe until
+        // after the next, and the controller moves again before that.
+        if (static_cast<const btDbvtProxy*>(e.object.getBroadphaseHandle())->stage == broadphase.m_stageCurrent) return;
     }
-    // Told even when the bound stays: the broadphase moves a proxy it has
-    // not heard of for a few steps into its tree of resting ones, and back
-    // at the next change, rebuilding both trees' paths each time.
     broadphase.setAabb(e.object.getBroadphaseHandle(), e.widenedMin, e.widenedMax, &dispatcher);
 }
 
@@ -356,9 +360,10 @@ void PhysicsWorld::syncTransforms() {
     std::vector<Transform*>& moved = m_impl->moved;
     moved.clear();
     m_impl->world.takeMovedTransforms(moved);
+    const ComponentType& collider = componentType<Collider>();
     for (Transform* t : moved)
         for (auto& comp : t->object().components())
-            if (Collider* c = asCollider(*comp))
+            if (Collider* c = asCollider(*comp, collider))
                 if (ColliderEntry* e = c->m_entry.get(); e && e->index >= 0 && e->syncedVersion != t->version())
                     m_impl->sync(*e);
 }
