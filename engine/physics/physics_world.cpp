@@ -262,14 +262,21 @@ void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
     // Bullet's tree on every move. Only across: a bound reaching down to the
     // floor it stands on would pair it with the floor in every step's
     // narrowphase.
-    constexpr btScalar kAround = 0.1f, kAhead = 0.5f;
+    constexpr btScalar kAround = 0.1f, kAhead = 1.0f;
     btVector3 lo, hi;
-    // Bullet's own capsule bound, called directly so that it is inlined:
-    // through the shape's table it is a call into the library per move.
-    if (e.shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE)
-        static_cast<const btCapsuleShape&>(*e.shape).btCapsuleShape::getAabb(e.object.getWorldTransform(), lo, hi);
-    else
-        e.shape->getAabb(e.object.getWorldTransform(), lo, hi);
+    const btTransform& placed = e.object.getWorldTransform();
+    if (e.shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        // Bullet's capsule bound with the basis an upright shape always has,
+        // the identity, under which the bound is the extents about the
+        // centre to the bit: no call into the library, no rotated extents.
+        const auto& capsule = static_cast<const btCapsuleShape&>(*e.shape);
+        btVector3 half(capsule.getRadius(), capsule.getRadius(), capsule.getRadius());
+        half[capsule.getUpAxis()] = capsule.getRadius() + capsule.getHalfHeight();
+        lo = placed.getOrigin() - half;
+        hi = placed.getOrigin() + half;
+    } else {
+        e.shape->getAabb(placed, lo, hi);
+    }
     // What Bullet's own update adds for contacts about to begin.
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= threshold;
