@@ -57,8 +57,7 @@ void Animator::enter(const AnimatorState& state, float fade) {
     ++m_entries;
 }
 
-void Animator::followPosture() {
-    const AnimatorState* state = findState(currentState);
+void Animator::followPosture(const AnimatorState* state) {
     if (!state) return;
     const int motion = chooseMotion(*state);
     if (motion == m_motion) return;
@@ -213,18 +212,19 @@ ClipBlend Animator::clipBlend() const {
 void Animator::lateUpdate() {
     const double step = double(time().deltaTime()) * std::max(speed, 0.0f);
     m_fade.advance(step);
-    if (const AnimatorState* state = findState(currentState)) {
+    // Looked up by name once: only events and transitions change the state
+    // within the frame, and advanceState looks again after those.
+    const AnimatorState* state = findState(currentState);
+    if (state) {
         const CrossFade::Leaving now = drawn(*state);
         m_motionTime += step;
         if (now.repeat == TimelineRepeat::Once) m_motionTime = std::min(m_motionTime, std::max(now.length, 0.0));
     }
-    advanceState(step);
-    followPosture();
+    followPosture(advanceState(state, step));
 }
 
-void Animator::advanceState(double step) {
-    const AnimatorState* state = findState(currentState);
-    if (!state) return;
+const AnimatorState* Animator::advanceState(const AnimatorState* state, double step) {
+    if (!state) return nullptr;
 
     const double length = state->length;
     const double from = m_time;
@@ -244,8 +244,10 @@ void Animator::advanceState(double step) {
         const uint64_t entry = m_entries;
         for (size_t index : due) {
             fireAnimationEvent(object(), events[index], source);
-            if (m_entries != entry || !isActiveAndEnabled()) return;
+            // The state may have been switched, or `states` changed.
+            if (m_entries != entry || !isActiveAndEnabled()) return findState(currentState);
         }
+        state = findState(currentState);
     }
 
     for (const AnimatorTransition& transition : transitions) {
@@ -265,8 +267,9 @@ void Animator::advanceState(double step) {
             for (AnimatorParameter& p : parameters)
                 if (p.name == c.parameter && p.type == AnimatorParameterType::Trigger) p.boolValue = false;
         enter(*target, transition.duration >= 0 ? transition.duration : crossFade);
-        return;
+        return target;
     }
+    return state;
 }
 
 }  // namespace engine

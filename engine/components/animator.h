@@ -192,12 +192,14 @@ private:
     const AnimatorState* findState(const std::string& name) const;
     AnimatorParameter* parameterFor(const std::string& name, AnimatorParameterType type);
     void enter(const AnimatorState& state, float fade);
-    void advanceState(double step);
+    // Advances `state` (the current one, or null) and takes a transition;
+    // gives the current state afterwards.
+    const AnimatorState* advanceState(const AnimatorState* state, double step);
     // The motion of `state` to draw now: an index, or -1 for its own clip.
     int chooseMotion(const AnimatorState& state) const;
     // What is drawn now, as the fade would leave it.
     CrossFade::Leaving drawn(const AnimatorState& state) const;
-    void followPosture();
+    void followPosture(const AnimatorState* state);
     bool conditionHolds(const AnimatorCondition& condition) const;
     std::string describe() const;
 

@@ -19,6 +19,12 @@ constexpr int kSlideIterations = 4;
 // How far past the skin a sweep looks, so that resting contact is found.
 constexpr float kLookAhead = 0.02f;
 
+// What a controller's queries pass over: its own capsule, and colliders of
+// the same owner or object.
+bool ownOrKin(const ColliderEntry& self, const ColliderEntry& other) {
+    return &other == &self || other.owner == self.owner || other.sceneObject == self.sceneObject;
+}
+
 // What lies around a move when that is only upright capsules (other
 // characters) and, under them all, the flat top of one static box: the
 // broadphase's answer for a region the move's every query stays inside. The
@@ -237,9 +243,7 @@ public:
           m_shape(static_cast<const btConvexShape&>(*entry.shape)),
           m_skin(std::max(cc.skinWidth, 1e-3f)),
           m_minGroundNormalY(std::cos(glm::radians(math::clamp(cc.slopeLimit, 0.0f, 90.0f)))),
-          m_exclude([&entry](const ColliderEntry& other) {
-              return &other == &entry || other.owner == entry.owner || other.sceneObject == entry.sceneObject;
-          }) {}
+          m_exclude([&entry](const ColliderEntry& other) { return ownOrKin(entry, other); }) {}
 
     uint32_t flags = CollisionNone;
 
@@ -381,13 +385,13 @@ public:
 
     // Upright capsules found go to `nearby`, for when the way is not clear of
     // them.
-    OpenFloor(const PhysicsWorld::Impl::Exclude& exclude, const Sweep& sweep, Nearby& nearby)
-        : m_exclude(exclude), m_sweep(sweep), m_nearby(nearby) {}
+    OpenFloor(const ColliderEntry& self, const Sweep& sweep, Nearby& nearby)
+        : m_self(self), m_sweep(sweep), m_nearby(nearby) {}
 
     bool process(const btBroadphaseProxy* proxy) override { return consider(detail::entryOf(proxy)); }
 
     bool consider(const ColliderEntry* e) {
-        if (!e || e->collider->isTrigger() || m_exclude(*e)) return true;
+        if (!e || e->collider->isTrigger() || ownOrKin(m_self, *e)) return true;
         if (uprightCapsule(*e)) {
             if (!m_nearby.add(*e)) m_overflow = true;
             if (!clearCapsule(*e)) m_inTheWay = true;
@@ -455,7 +459,7 @@ private:
         return glm::dot(d, d) + dv * dv > reach * reach;
     }
 
-    const PhysicsWorld::Impl::Exclude& m_exclude;
+    const ColliderEntry& m_self;
     Sweep m_sweep;
     Nearby& m_nearby;
     const ColliderEntry* m_found = nullptr;
@@ -468,10 +472,10 @@ private:
 // in a region.
 class Solids : public btBroadphaseAabbCallback {
 public:
-    explicit Solids(const PhysicsWorld::Impl::Exclude& exclude) : m_exclude(exclude) {}
+    explicit Solids(const ColliderEntry& self) : m_self(self) {}
     bool process(const btBroadphaseProxy* proxy) override {
         const ColliderEntry* e = detail::entryOf(proxy);
-        if (!e || e->collider->isTrigger() || e->inGrid || m_exclude(*e)) return true;
+        if (!e || e->collider->isTrigger() || e->inGrid || ownOrKin(m_self, *e)) return true;
         ++count;
         first = e;
         return count < 2;
@@ -480,7 +484,7 @@ public:
     const ColliderEntry* first = nullptr;
 
 private:
-    const PhysicsWorld::Impl::Exclude& m_exclude;
+    const ColliderEntry& m_self;
 };
 
 // Whether the controller knows all the solids other than upright colliders
@@ -490,8 +494,7 @@ private:
 // so that a character walking the open stretch of a level asks the
 // broadphase about its static colliders every few dozen frames, not on
 // every move.
-bool knowSolidsAround(PhysicsWorld::Impl& impl, ColliderEntry& entry, const Vec3& lo, const Vec3& hi,
-                      const PhysicsWorld::Impl::Exclude& exclude) {
+bool knowSolidsAround(PhysicsWorld::Impl& impl, ColliderEntry& entry, const Vec3& lo, const Vec3& hi) {
     auto inside = [&] {
         return glm::all(glm::lessThanEqual(entry.regionMin, lo)) && glm::all(glm::lessThanEqual(hi, entry.regionMax));
     };
@@ -511,7 +514,7 @@ bool knowSolidsAround(PhysicsWorld::Impl& impl, ColliderEntry& entry, const Vec3
     // Wide enough for a walk of some seconds.
     constexpr float kRegion = 2.0f;
     const Vec3 regionMin = lo - Vec3(kRegion, 0.5f, kRegion), regionMax = hi + Vec3(kRegion, 0.5f, kRegion);
-    Solids solids(exclude);
+    Solids solids(entry);
     impl.broadphase.aabbTest(detail::toBt(regionMin), detail::toBt(regionMax), solids);
     if (solids.count > 1) {
         entry.regionVersion = 0;
@@ -579,15 +582,12 @@ uint32_t CharacterController::Move(const Vec3& motion) {
         const float across = reach + glm::length(horizontal);
         const Vec3 lo = glm::min(start, to) - Vec3(across, halfHeight + fastDrop + skin + kLookAhead + 0.05f, across);
         const Vec3 hi = glm::max(start, to) + Vec3(across, halfHeight + stepUp + reach, across);
-        PhysicsWorld::Impl::Exclude exclude = [&entry](const ColliderEntry& other) {
-            return &other == &entry || other.owner == entry.owner || other.sceneObject == entry.sceneObject;
-        };
         const float straight = float(capsule.getHalfHeight());
         const OpenFloor::Sweep sweep{
             start, to, start.y - fall - straight, start.y + stepUp + straight, radius, skin + kLookAhead + 0.01f};
         Nearby& around = nearby.emplace(capsule, lo, hi);
-        OpenFloor floor(exclude, sweep, around);
-        if (knowSolidsAround(impl, entry, lo, hi, exclude)) {
+        OpenFloor floor(entry, sweep, around);
+        if (knowSolidsAround(impl, entry, lo, hi)) {
             // What the broadphase would have handed over: the remembered
             // solid where its bounds meet the box, and the upright colliders.
             if (const ColliderEntry* f = entry.regionFloor) {

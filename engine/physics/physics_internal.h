@@ -137,13 +137,17 @@ public:
     template <class F>
     void search(const btVector3& lo, const btVector3& hi, F&& f) {
         ++m_search;
+        const float qlo[3] = {float(lo.x()), float(lo.y()), float(lo.z())};
+        const float qhi[3] = {float(hi.x()), float(hi.y()), float(hi.z())};
         const int x0 = cell(lo.x()), x1 = cell(hi.x()), z0 = cell(lo.z()), z1 = cell(hi.z());
         for (int x = x0; x <= x1; ++x)
             for (int z = z0; z <= z1; ++z)
                 for (const Slot& slot : m_buckets[bucket(x, z)]) {
-                    if (!(slot.min[0] <= hi.x() && lo.x() <= slot.max[0] && slot.min[1] <= hi.y() &&
-                          lo.y() <= slot.max[1] && slot.min[2] <= hi.z() && lo.z() <= slot.max[2]))
-                        continue;
+                    // All six compares at once: most slots fail one of them,
+                    // which would otherwise be a branch missed half the time.
+                    const bool meets = (slot.min[0] <= qhi[0]) & (qlo[0] <= slot.max[0]) & (slot.min[1] <= qhi[1]) &
+                                       (qlo[1] <= slot.max[1]) & (slot.min[2] <= qhi[2]) & (qlo[2] <= slot.max[2]);
+                    if (!meets) continue;
                     if (slot.entry->gridSearch == m_search) continue;
                     slot.entry->gridSearch = m_search;
                     f(*slot.entry);

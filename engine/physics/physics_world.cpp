@@ -33,10 +33,9 @@ namespace {
 // every moved object each step, and a cast across the shared-library
 // boundary compares type names. Every collider type names Collider as its
 // base, which add() checks.
-Collider* asCollider(Component& c) {
-    const ComponentType* collider = &componentType<Collider>();
+Collider* asCollider(Component& c, const ComponentType& collider = componentType<Collider>()) {
     for (const ComponentType* t = &c.type(); t; t = t->base)
-        if (t == collider) return static_cast<Collider*>(&c);
+        if (t == &collider) return static_cast<Collider*>(&c);
     return nullptr;
 }
 
@@ -162,7 +161,14 @@ void PhysicsWorld::Impl::remove(Collider& c, bool deliverExits) {
 
 btTransform PhysicsWorld::Impl::shapeTransform(const Collider& c) const {
     const Transform& t = c.transform();
-    if (c.upright()) return at(t.position() + c.center() * t.lossyScale());
+    if (c.upright()) {
+        // Never turned: the identity basis as it is, rather than built from a
+        // rotation on every move of a character.
+        btTransform placed;
+        placed.setIdentity();
+        placed.setOrigin(toBt(t.position() + c.center() * t.lossyScale()));
+        return placed;
+    }
     return at(t.transformPoint(c.center()), t.rotation());
 }
 
@@ -256,9 +262,21 @@ void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
     // Bullet's tree on every move. Only across: a bound reaching down to the
     // floor it stands on would pair it with the floor in every step's
     // narrowphase.
-    constexpr btScalar kAround = 0.1f, kAhead = 0.5f;
+    constexpr btScalar kAround = 0.1f, kAhead = 1.0f;
     btVector3 lo, hi;
-    e.shape->getAabb(e.object.getWorldTransform(), lo, hi);
+    const btTransform& placed = e.object.getWorldTransform();
+    if (e.shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        // Bullet's capsule bound with the basis an upright shape always has,
+        // the identity, under which the bound is the extents about the
+        // centre to the bit: no call into the library, no rotated extents.
+        const auto& capsule = static_cast<const btCapsuleShape&>(*e.shape);
+        btVector3 half(capsule.getRadius(), capsule.getRadius(), capsule.getRadius());
+        half[capsule.getUpAxis()] = capsule.getRadius() + capsule.getHalfHeight();
+        lo = placed.getOrigin() - half;
+        hi = placed.getOrigin() + half;
+    } else {
+        e.shape->getAabb(placed, lo, hi);
+    }
     // What Bullet's own update adds for contacts about to begin.
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= threshold;
@@ -278,10 +296,15 @@ void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
         e.widenedMax = hi + ahead;
         e.widened = true;
         uprights.place(e);
+    } else {
+        // The same bound is told only to keep the proxy among the moving
+        // ones: the broadphase moves a proxy it has not heard of since the
+        // pair search before last into its tree of resting ones (and back at
+        // the next change, rebuilding both trees' paths). One told since the
+        // last pair search (its stage is the current one) is safe until
+        // after the next, and the controller moves again before that.
+        if (static_cast<const btDbvtProxy*>(e.object.getBroadphaseHandle())->stage == broadphase.m_stageCurrent) return;
     }
-    // Told even when the bound stays: the broadphase moves a proxy it has
-    // not heard of for a few steps into its tree of resting ones, and back
-    // at the next change, rebuilding both trees' paths each time.
     broadphase.setAabb(e.object.getBroadphaseHandle(), e.widenedMin, e.widenedMax, &dispatcher);
 }
 
@@ -344,9 +367,10 @@ void PhysicsWorld::syncTransforms() {
     std::vector<Transform*>& moved = m_impl->moved;
     moved.clear();
     m_impl->world.takeMovedTransforms(moved);
+    const ComponentType& collider = componentType<Collider>();
     for (Transform* t : moved)
         for (auto& comp : t->object().components())
-            if (Collider* c = asCollider(*comp))
+            if (Collider* c = asCollider(*comp, collider))
                 if (ColliderEntry* e = c->m_entry.get(); e && e->index >= 0 && e->syncedVersion != t->version())
                     m_impl->sync(*e);
 }

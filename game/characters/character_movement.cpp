@@ -20,6 +20,9 @@ std::string shortNumber(float value) {
     std::snprintf(text, sizeof text, "%g", double(value));
     return text;
 }
+// The states it plays, made once: a walker asks for its state every frame.
+const std::string kRun = "HumanoidRun", kWalk = "HumanoidWalk", kSneak = "SneakWalk", kFall = "Fall", kCheer = "Cheer",
+                  kIdle = "HumanoidIdle";
 }  // namespace
 
 void CharacterMovement::start() {
@@ -47,17 +50,17 @@ void CharacterMovement::update() {
     }
 }
 
-void CharacterMovement::onStop() { play("Fall"); }
+void CharacterMovement::onStop() { play(kFall); }
 
 void CharacterMovement::onMove() {
     if (!WalkingCharacter) {
-        play("HumanoidRun");
+        play(kRun);
     } else if (!SneakingCharacter) {
-        play("HumanoidWalk");
+        play(kWalk);
     } else if (!DagmagataBacha || currentWaypoint != FallIndex) {
-        play("SneakWalk");
+        play(kSneak);
     } else {
-        play("Fall");
+        play(kFall);
         patrolSpeed = 0.5f;
         // One pending fall is enough: a second one could only repeat what
         // the first does, and the sneaker asks every frame of its fall.
@@ -78,12 +81,12 @@ engine::Routine CharacterMovement::FallRoutine() {
 void CharacterMovement::playEndPose() {
     bool own = OpponentA ? SV::OpponentAWon : SV::OpponentBWon;
     if (own)
-        play("Cheer");
+        play(kCheer);
     else if (!SV::OpponentAWon && !SV::OpponentBWon)
-        play("HumanoidIdle");
+        play(kIdle);
 }
 
-void CharacterMovement::play(const char* state) {
+void CharacterMovement::play(const std::string& state) {
     if (engine::Animator* a = m_animator.get()) a->Play(state);
 }
 

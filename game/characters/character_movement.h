@@ -16,6 +16,8 @@
 // or nothing (the other one won).
 #pragma once
 
+#include <string>
+
 #include "engine/time/routine.h"
 #include "game/characters/waypoint_patrol.h"
 
@@ -49,7 +51,7 @@ protected:
     void onMove() override;
 
 private:
-    void play(const char* state);
+    void play(const std::string& state);
     void playEndPose();
 
     engine::Ref<engine::Animator> m_animator;

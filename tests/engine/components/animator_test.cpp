@@ -204,4 +204,18 @@ TEST_F(AnimatorTest, EventPlayingAnotherStateEndsThePass) {
     EXPECT_TRUE(probe->hits.empty());
 }
 
+// The posture followed after an event switched the state is the new state's:
+// Idle would pick its second motion, which Jump does not have.
+TEST_F(AnimatorTest, PostureAfterAnEventSwitchIsTheNewStates) {
+    Animator& a = make([](Animator& config) {
+        config.states[0].events = {{0.1f, "Animator", "Play", "Jump"}};
+        config.states[0].motions = {{"Crouched", "Crouch", 1.0f, true}, {"Prone", "Crawl", 1.0f, true}};
+        config.states[1].motions = {{"Prone", "ProneJump", 0.5f, false}};
+    });
+    a.SetBool("Prone", true);
+    frames(1, 0.5f);
+    EXPECT_EQ(a.currentState, "Jump");
+    EXPECT_EQ(a.clipBlend().clip, "ProneJump");
+}
+
 }  // namespace
