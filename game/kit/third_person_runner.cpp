@@ -35,7 +35,12 @@ void shape(engine::CharacterController& c, const Posture& p) {
 
 }  // namespace
 
-void ThirdPersonRunner::onEnable() { holdBody(true); }
+void ThirdPersonRunner::onEnable() {
+    holdBody(true);
+    // Nothing else writes the keys' help, so once is enough.
+    for (engine::Ref<engine::Text>& ref : keysHelp)
+        if (engine::Text* help = ref.get()) help->text = keys;
+}
 void ThirdPersonRunner::onDisable() { holdBody(false); }
 
 void ThirdPersonRunner::holdBody(bool held) {
@@ -58,8 +63,6 @@ void ThirdPersonRunner::update() {
         if (auto* player = body->getComponent<FirstPersonPlayer>()) player->crosshairEnabled = false;
     for (engine::Ref<engine::SceneObject>& ref : hiddenWhileRunning)
         if (engine::SceneObject* hud = ref.get(); hud && hud->activeSelf()) hud->setActive(false);
-    for (engine::Ref<engine::Text>& ref : keysHelp)
-        if (engine::Text* help = ref.get(); help && help->text != keys) help->text = keys;
     auto* controller = object().getComponent<engine::CharacterController>();
     if (!controller) return;
     float dt = time().deltaTime();

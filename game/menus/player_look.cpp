@@ -43,7 +43,11 @@ void PlayerLook::lateUpdate() {
     if (!view) return;
     const bool bodyShown = view->showsBody();
     if (body && body->enabled() != bodyShown) body->setEnabled(bodyShown);
-    if (engine::SceneObject* carried = FirstPersonView.get()) showRenderers(*carried, !bodyShown);
+    engine::SceneObject* carried = FirstPersonView.get();
+    if (carried && m_carriedShown != std::optional<bool>(!bodyShown)) {
+        showRenderers(*carried, !bodyShown);
+        m_carriedShown = !bodyShown;
+    }
 }
 
 void PlayerLook::reflect(engine::TypeBuilder<PlayerLook>& t) {

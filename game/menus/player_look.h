@@ -15,6 +15,7 @@
 // the camera. Only its renderers are switched, so the weapons go on working.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ public:
     void lateUpdate() override;
 
     static void reflect(engine::TypeBuilder<PlayerLook>& t);
+
+private:
+    // What FirstPersonView's renderers were last switched to: they are
+    // walked only when the view changes, not every frame.
+    std::optional<bool> m_carriedShown;
 };
 
 }  // namespace game

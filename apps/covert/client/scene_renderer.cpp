@@ -341,14 +341,7 @@ SceneRenderer::Material SceneRenderer::materialFor(const engine::MeshRenderer& r
 void SceneRenderer::setLights(const LightUniforms& u, const SceneView& view, const SceneLights& lights, int unlit) {
     glUniform1i(u.unlit, unlit);
     glUniform3fv(u.ambient, 1, glm::value_ptr(lights.ambient));
-    Vec3 dirs[4], dirColours[4];
-    const size_t nd = std::min<size_t>(lights.directional.size(), 4);
-    for (size_t i = 0; i < nd; ++i) std::tie(dirs[i], dirColours[i]) = lights.directional[i];
-    glUniform1i(u.directionalCount, GLint(nd));
-    if (nd) {
-        glUniform3fv(u.directionalDirection, GLsizei(nd), glm::value_ptr(dirs[0]));
-        glUniform3fv(u.directionalColor, GLsizei(nd), glm::value_ptr(dirColours[0]));
-    }
+    const size_t nd = setDirectionalLights(u, lights, nullptr);
     m_pointsSet = false;
     setPointLights(u, lights, 0xff);
     m_materialSet = false;
@@ -385,22 +378,13 @@ uint8_t SceneRenderer::lightsReaching(const SceneLights& lights, const engine::V
 
 static_assert(kMaxPointLights <= 8, "a part's chosen lights are a byte of flags");
 
-void SceneRenderer::setCarriedFill(const SceneView& view, const SceneLights& lights, bool on) {
-    // What the camera carries (the gun in hand, the hands on it) takes a
-    // light of its own, as a film lights its actor's face: from over the
-    // viewer's left shoulder, besides a lifted ambient. Under a corridor's
-    // ambient light alone a dark gun reads as a hole in the picture.
-    const LightUniforms& u = m_u.light;
-    const Vec3 ambient = on ? glm::max(lights.ambient, Vec3(kCarriedAmbient)) : lights.ambient;
-    glUniform3fv(u.ambient, 1, glm::value_ptr(ambient));
+size_t SceneRenderer::setDirectionalLights(const LightUniforms& u, const SceneLights& lights, const Vec3* fill) {
     Vec3 dirs[4], colours[4];
-    const size_t nd = std::min<size_t>(lights.directional.size(), 4);
-    for (size_t i = 0; i < nd; ++i) std::tie(dirs[i], colours[i]) = lights.directional[i];
-    size_t count = nd;
-    if (on && count < 4) {
-        // The world's axes turn as a left hand's: right x up is the view.
-        const Vec3 forward = glm::cross(view.cameraRight, view.cameraUp);
-        dirs[count] = glm::normalize(forward + view.cameraRight * 0.5f - view.cameraUp * 0.7f);
+    size_t count = std::min<size_t>(lights.directional.size(), 4);
+    for (size_t i = 0; i < count; ++i) std::tie(dirs[i], colours[i]) = lights.directional[i];
+    // After the world's own, so the first (the shadow's) stays first.
+    if (fill && count < 4) {
+        dirs[count] = *fill;
         colours[count] = Vec3(kCarriedFill);
         ++count;
     }
@@ -409,6 +393,21 @@ void SceneRenderer::setCarriedFill(const SceneView& view, const SceneLights& lig
         glUniform3fv(u.directionalDirection, GLsizei(count), glm::value_ptr(dirs[0]));
         glUniform3fv(u.directionalColor, GLsizei(count), glm::value_ptr(colours[0]));
     }
+    return count;
+}
+
+void SceneRenderer::setCarriedFill(const SceneView& view, const SceneLights& lights, bool on) {
+    // What the camera carries (the gun in hand, the hands on it) takes a
+    // light of its own, as a film lights its actor's face: from over the
+    // viewer's left shoulder, besides a lifted ambient. Under a corridor's
+    // ambient light alone a dark gun reads as a hole in the picture.
+    const LightUniforms& u = m_u.light;
+    const Vec3 ambient = on ? glm::max(lights.ambient, Vec3(kCarriedAmbient)) : lights.ambient;
+    glUniform3fv(u.ambient, 1, glm::value_ptr(ambient));
+    // The world's axes turn as a left hand's: right x up is the view.
+    const Vec3 forward = glm::cross(view.cameraRight, view.cameraUp);
+    const Vec3 fill = glm::normalize(forward + view.cameraRight * 0.5f - view.cameraUp * 0.7f);
+    setDirectionalLights(u, lights, on ? &fill : nullptr);
 }
 
 void SceneRenderer::setPointLights(const LightUniforms& u, const SceneLights& lights, uint8_t chosen) {

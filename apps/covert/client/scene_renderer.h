@@ -213,6 +213,8 @@ private:
     static uint8_t lightsReaching(const SceneLights& lights, const engine::Vec4& sphere);
     // Gives the program the chosen point lights, unless they are what it has.
     void setPointLights(const LightUniforms& u, const SceneLights& lights, uint8_t chosen);
+    // The world's directional lights, and `fill` after them; how many were set.
+    size_t setDirectionalLights(const LightUniforms& u, const SceneLights& lights, const engine::Vec3* fill);
     void setCarriedFill(const SceneView& view, const SceneLights& lights, bool on);
     void setMaterial(const LightUniforms& u, const Material& material);
     Material materialFor(const engine::MeshRenderer& renderer, engine::Assets* assets, engine::Log& log);
