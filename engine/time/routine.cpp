@@ -127,8 +127,6 @@ void RoutineHandle::stop() const {
 
 // --- Awaiters --------------------------------------------------------------
 
-void WaitAwaiter::await_suspend(Routine::Handle h) { h.promise().scheduler->waitTime(h, seconds, realtime); }
-
 void NextFrameAwaiter::await_suspend(Routine::Handle h) { h.promise().scheduler->waitNextFrame(h); }
 
 void WaitUntilAwaiter::await_suspend(Routine::Handle h) {
@@ -230,14 +228,6 @@ void RoutineScheduler::stopAll(uint32_t& ownerList) {
     for (auto [index, generation] : all) {
         if (valid(index, generation) && !promise(index).executing) finish(index);
     }
-}
-
-void RoutineScheduler::waitTime(Routine::Handle h, double seconds, bool realtime) {
-    Routine::promise_type& p = h.promise();
-    p.wait = realtime ? WaitKind::RealTime : WaitKind::GameTime;
-    const double now = realtime ? m_realNow : m_gameNow;
-    p.waitKey = (m_sequence++ << kSlotBits) | p.slot;
-    (realtime ? m_realQueue : m_gameQueue).push({now + seconds, p.waitKey, h.address()});
 }
 
 void RoutineScheduler::waitNextFrame(Routine::Handle h) {

@@ -130,6 +130,8 @@ struct WaitAwaiter {
     double seconds;
     bool realtime;
     bool await_ready() const noexcept { return false; }
+    // Inline (below): most of a timed wait's cost is the few dozen
+    // instructions between the routine and the wheel.
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
@@ -283,5 +285,15 @@ private:
     ErrorSink m_errorSink;
     Describer m_describer;
 };
+
+inline void WaitAwaiter::await_suspend(Routine::Handle h) { h.promise().scheduler->waitTime(h, seconds, realtime); }
+
+inline void RoutineScheduler::waitTime(Routine::Handle h, double seconds, bool realtime) {
+    Routine::promise_type& p = h.promise();
+    p.wait = realtime ? WaitKind::RealTime : WaitKind::GameTime;
+    const double now = realtime ? m_realNow : m_gameNow;
+    p.waitKey = (m_sequence++ << kSlotBits) | p.slot;
+    (realtime ? m_realQueue : m_gameQueue).push({now + seconds, p.waitKey, h.address()});
+}
 
 }  // namespace engine

@@ -37,6 +37,12 @@ void TimerWheel::insertOrdered(Bucket& bucket, size_t from, const Entry& entry) 
     bucket.insert(std::upper_bound(bucket.begin() + std::ptrdiff_t(from), bucket.end(), entry, before), entry);
 }
 
+void TimerWheel::setCursor(int64_t cursor) {
+    m_cursor = cursor;
+    m_nearFirst = double(((cursor >> kBits) + 1) << kBits) / kTicksPerSecond;
+    m_nearEnd = double(((cursor >> (2 * kBits)) + 1) << (2 * kBits)) / kTicksPerSecond;
+}
+
 void TimerWheel::place(double wake, uint64_t key, void* data) {
     const int64_t t = tickOf(wake);
     if (t < m_cursor) {
@@ -211,7 +217,7 @@ bool TimerWheel::advance(int64_t limitTick) {
     if (emptyLevels == kLevels && m_overflow.empty()) return false;
     const int64_t boundary = emptyLevels == 1 ? nextOccupiedSpan() : (m_cursor | (span(emptyLevels) - 1)) + 1;
     if (boundary > limitTick) return false;
-    m_cursor = boundary;
+    setCursor(boundary);
     cascade();
     return true;
 }

@@ -47,11 +47,27 @@ public:
     };
 
     void push(const Entry& entry) {
-        // The entry goes on in registers: read back from the caller's stack
-        // in one wide load, it would wait for the two narrow stores that
-        // wrote it.
-        place(entry.wake, entry.key, entry.data);
         ++m_size;
+        // Nearly every wait lands in a level-1 span whose last block has
+        // room; that case is inline and touches nothing else, and the rest
+        // (with the calls and registers they need) is out of line. The
+        // window is compared as wake times: scaling by a power of two is
+        // exact, so the test is the same as on ticks, and not a number
+        // fails it.
+        if (entry.wake >= m_nearFirst && entry.wake < m_nearEnd) {
+            Chain& chain = m_levels[0].buckets[size_t((int64_t(entry.wake * kTicksPerSecond) >> kBits) & kMask)];
+            // Room in the last block means the chain holds entries, so its
+            // span is marked occupied already.
+            if (chain.next != chain.end) {
+                // Field by field, from registers: read back from the
+                // caller's stack in one wide load, the entry would wait for
+                // the narrow stores that wrote it.
+                write(chain, entry.wake, entry.key, entry.data);
+                ++m_levels[0].count;
+                return;
+            }
+        }
+        place(entry.wake, entry.key, entry.data);
     }
     // Hands every entry with wake <= limit to `visit(first, last)`, in
     // (wake, sequence) order, a run of them at a time and mostly where they
@@ -118,7 +134,10 @@ private:
     bool advance(int64_t limitTick);
     void append(Chain& chain, double wake, uint64_t key, void* data) {
         if (chain.next == chain.end) addBlock(chain);
-        // Field by field, from registers (see push).
+        write(chain, wake, key, data);
+    }
+    // Appends to a chain whose last block has room.
+    static void write(Chain& chain, double wake, uint64_t key, void* data) {
         Entry* e = chain.next++;
         // A chain is appended to again a few dozen waits later; have the
         // line after this one ready for it (prefetching past a block's end
@@ -137,8 +156,15 @@ private:
     int64_t nextOccupiedSpan() const;
     Level& level(int l) { return m_levels[size_t(l - 1)]; }
 
+    // Moves the cursor, and with it the window of wake times that go
+    // straight to a level-1 span (see push).
+    void setCursor(int64_t cursor);
+
     int64_t m_cursor = 0;  // ticks before this are taken; its own may hold some not yet due
-    Bucket m_span;         // the current span in order; what lies before m_spanRead is taken
+    // Wakes from the span after the cursor's to the end of its level-2 span.
+    double m_nearFirst = double(span(1)) / kTicksPerSecond;
+    double m_nearEnd = double(span(2)) / kTicksPerSecond;
+    Bucket m_span;  // the current span in order; what lies before m_spanRead is taken
     size_t m_spanRead = 0;
     Bucket m_soon;  // pushed into the current span after it was laid out, in order; taken before m_soonRead
     size_t m_soonRead = 0;
@@ -201,7 +227,7 @@ void TimerWheel::takeDue(double limit, Visit&& visit) {
     }
     m_soon.erase(m_soon.begin(), m_soon.begin() + std::ptrdiff_t(m_soonRead));
     m_soonRead = 0;
-    m_cursor = limitTick;
+    if (limitTick != m_cursor) setCursor(limitTick);
 }
 
 template <class Drop>
