@@ -4,6 +4,10 @@
 #include <bit>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -28,15 +32,6 @@ int64_t TimerWheel::tickOf(double wake) {
     return double(t) > ticks ? t - 1 : t;
 }
 
-void TimerWheel::insertOrdered(Bucket& bucket, size_t from, const Entry& entry) {
-    // New waits mostly end after those already there.
-    if (bucket.size() == from || !before(entry, bucket.back())) {
-        bucket.push_back(entry);
-        return;
-    }
-    bucket.insert(std::upper_bound(bucket.begin() + std::ptrdiff_t(from), bucket.end(), entry, before), entry);
-}
-
 void TimerWheel::setCursor(int64_t cursor) {
     m_cursor = cursor;
     m_nearFirst = double(((cursor >> kBits) + 1) << kBits) / kTicksPerSecond;
@@ -46,11 +41,12 @@ void TimerWheel::setCursor(int64_t cursor) {
 void TimerWheel::place(double wake, uint64_t key, void* data) {
     const int64_t t = tickOf(wake);
     if (t < m_cursor) {
-        insertOrdered(m_late, 0, {wake, key, data});
+        m_late.push_back({wake, key, data});
         return;
     }
     if ((t >> kBits) == (m_cursor >> kBits)) {
-        insertOrdered(m_soon, m_soonRead, {wake, key, data});
+        m_soon.push_back({wake, key, data});
+        std::push_heap(m_soon.begin(), m_soon.end(), after);
         return;
     }
     for (int l = 1; l < kLevels; ++l) {
@@ -107,6 +103,32 @@ int64_t TimerWheel::nextOccupiedSpan() const {
     return ((m_cursor >> (2 * kBits)) + 1) << (2 * kBits);  // not reached while the count is right
 }
 
+// The table of a full span has four times as many counts as the span has
+// ticks, so summing it one count after the other, each waiting for the last,
+// was a good part of laying the span out. Eight 16-bit counts are summed
+// side by side in three shifted adds, and the total so far added to all.
+void TimerWheel::runningTotals(uint16_t* counts, size_t size) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    __m128i carried = _mm_setzero_si128();
+    for (; i + 8 <= size; i += 8) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i));
+        x = _mm_add_epi16(x, _mm_slli_si128(x, 2));
+        x = _mm_add_epi16(x, _mm_slli_si128(x, 4));
+        x = _mm_add_epi16(x, _mm_slli_si128(x, 8));
+        x = _mm_add_epi16(x, carried);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + i), x);
+        const __m128i top = _mm_shufflehi_epi16(x, 0xFF);
+        carried = _mm_unpackhi_epi64(top, top);
+    }
+#endif
+    for (i = std::max<size_t>(i, 1); i < size; ++i) counts[i] = uint16_t(counts[i] + counts[i - 1]);
+}
+
+void TimerWheel::runningTotals(uint32_t* counts, size_t size) {
+    for (size_t i = 1; i < size; ++i) counts[i] += counts[i - 1];
+}
+
 template <class Count>
 void TimerWheel::sortByTick(const Chain& chain, int fineBits, std::vector<Count>& counts) {
     const size_t n = chain.count;
@@ -131,7 +153,7 @@ void TimerWheel::sortByTick(const Chain& chain, int fineBits, std::vector<Count>
             ++counts[size_t(tick) + 1];
         }
     }
-    for (size_t i = 1; i < counts.size(); ++i) counts[i] = Count(counts[i] + counts[i - 1]);
+    runningTotals(counts.data(), counts.size());
     for (size_t b = 0, i = 0; b < chain.blocks.size(); ++b) {
         const Entry* block = chain.blocks[b];
         const size_t end = std::min(n - i, kBlockEntries);
@@ -164,8 +186,18 @@ void TimerWheel::layOut(Chain& chain) {
         sortByTick(chain, fineBits, m_counts16);
     else
         sortByTick(chain, fineBits, m_counts);
+    // Nearly every entry comes after the one before it by wake alone, so
+    // that is tested first, against the last wake kept in a register (an
+    // entry put in its place below leaves the largest one where it was).
+    // What lies in a level is never not a number.
+    double last = m_span[0].wake;
     for (size_t i = 1; i < n; ++i) {
-        if (!before(m_span[i], m_span[i - 1])) continue;
+        const double wake = m_span[i].wake;
+        if (wake > last) {
+            last = wake;
+            continue;
+        }
+        if (wake == last && m_span[i].key > m_span[i - 1].key) continue;
         const Entry e = m_span[i];
         size_t j = i;
         for (; j > 0 && before(e, m_span[j - 1]); --j) m_span[j] = m_span[j - 1];
@@ -175,7 +207,8 @@ void TimerWheel::layOut(Chain& chain) {
 }
 
 void TimerWheel::cascade() {
-    m_span.clear();
+    // m_span keeps its size until layOut sizes it for the new span: growing
+    // it from empty would clear every entry of it again, span after span.
     m_spanRead = 0;
     // Top down: an upper bucket may fill the lower one that is brought down next.
     if ((m_cursor & (span(kLevels) - 1)) == 0 && !m_overflow.empty()) {
@@ -203,7 +236,10 @@ void TimerWheel::cascade() {
     Level& first = level(1);
     const int64_t index = (m_cursor >> kBits) & kMask;
     Chain& chain = first.buckets[size_t(index)];
-    if (chain.empty()) return;
+    if (chain.empty()) {
+        m_span.clear();
+        return;
+    }
     first.count -= chain.count;
     markOccupied(index, false);
     layOut(chain);

@@ -12,8 +12,10 @@
 // moves, whatever the number of waits, where a binary heap costs log n
 // comparisons and cache misses each way.
 //
-// Waits made for the current span after it was laid out go to a small list
-// of their own, kept in order and merged as the span is taken.
+// Waits made for the current span after it was laid out go to a heap of
+// their own, merged as the span is taken; waits made for a time already
+// passed are kept as they come and sorted once, when they are handed out.
+// Either way a burst of such waits in no order costs n log n, not n^2.
 //
 // The buckets are chains of 4 KiB blocks drawn from one pool, last freed
 // first out. Most waits land seconds ahead, so a bucket that grows by a
@@ -118,8 +120,8 @@ private:
     // Ticks that one bucket of `level` covers (level 0: a tick).
     static constexpr int64_t span(int level) { return int64_t(1) << (kBits * level); }
     static bool before(const Entry& a, const Entry& b) { return a.wake != b.wake ? a.wake < b.wake : a.key < b.key; }
-    // Inserts in order among the entries from `from` on.
-    static void insertOrdered(Bucket& bucket, size_t from, const Entry& entry);
+    // m_soon's order: its first entry is the one due first.
+    static bool after(const Entry& a, const Entry& b) { return before(b, a); }
     void place(double wake, uint64_t key, void* data);
     // The cursor has reached the start of a span: bring down what the
     // levels hold for it.
@@ -127,6 +129,9 @@ private:
     void layOut(Chain& chain);
     // layOut's stable counting sort of the chain into m_span, by tick (by
     // quarter tick with fineBits 2).
+    // Each count becomes the sum of those up to it.
+    static void runningTotals(uint16_t* counts, size_t size);
+    static void runningTotals(uint32_t* counts, size_t size);
     template <class Count>
     void sortByTick(const Chain& chain, int fineBits, std::vector<Count>& counts);
     // The current span is taken: moves the cursor to the next span with
@@ -166,13 +171,12 @@ private:
     double m_nearEnd = double(span(2)) / kTicksPerSecond;
     Bucket m_span;  // the current span in order; what lies before m_spanRead is taken
     size_t m_spanRead = 0;
-    Bucket m_soon;  // pushed into the current span after it was laid out, in order; taken before m_soonRead
-    size_t m_soonRead = 0;
+    Bucket m_soon;                            // pushed into the current span after it was laid out: a heap (see after)
     std::array<Level, kLevels - 1> m_levels;  // levels 1 and 2
     // Level-1 buckets that hold entries, so that sparse waits are found
     // without stepping through every empty span before them.
     std::array<uint64_t, size_t(kBuckets / 64)> m_occupied{};
-    Bucket m_late;       // pushed with a tick already passed: due at the next call, in order
+    Bucket m_late;       // pushed with a tick already passed: due at the next call, in the order pushed
     Bucket m_lateTaken;  // what takeDue hands out of m_late
     Bucket m_overflow;   // beyond level 2
     size_t m_size = 0;
@@ -192,6 +196,7 @@ void TimerWheel::takeDue(double limit, Visit&& visit) {
     if (!m_late.empty()) {
         m_lateTaken.clear();
         m_lateTaken.swap(m_late);
+        std::sort(m_lateTaken.begin(), m_lateTaken.end(), before);  // keys are unique: deterministic
         m_size -= m_lateTaken.size();
         visit(m_lateTaken.data(), m_lateTaken.data() + m_lateTaken.size());
     }
@@ -199,11 +204,11 @@ void TimerWheel::takeDue(double limit, Visit&& visit) {
         // The current span: the laid-out part and the late arrivals, merged.
         // The laid-out part goes out in runs where it lies: nothing but
         // takeDue changes m_span, and m_soon may grow while a run is out.
-        if (m_soonRead < m_soon.size() &&
-            (m_spanRead == m_span.size() || before(m_soon[m_soonRead], m_span[m_spanRead]))) {
-            const Entry next = m_soon[m_soonRead];
+        if (!m_soon.empty() && (m_spanRead == m_span.size() || before(m_soon.front(), m_span[m_spanRead]))) {
+            const Entry next = m_soon.front();
             if (next.wake > limit) break;
-            ++m_soonRead;
+            std::pop_heap(m_soon.begin(), m_soon.end(), after);
+            m_soon.pop_back();
             --m_size;
             visit(&next, &next + 1);
             continue;
@@ -211,10 +216,10 @@ void TimerWheel::takeDue(double limit, Visit&& visit) {
         if (m_spanRead < m_span.size()) {
             const size_t first = m_spanRead;
             size_t last = first;
-            if (m_soonRead == m_soon.size()) {
+            if (m_soon.empty()) {
                 while (last < m_span.size() && m_span[last].wake <= limit) ++last;
             } else {
-                const Entry bound = m_soon[m_soonRead];
+                const Entry bound = m_soon.front();
                 while (last < m_span.size() && m_span[last].wake <= limit && before(m_span[last], bound)) ++last;
             }
             if (last == first) break;
@@ -225,8 +230,6 @@ void TimerWheel::takeDue(double limit, Visit&& visit) {
         }
         if (!advance(limitTick)) break;
     }
-    m_soon.erase(m_soon.begin(), m_soon.begin() + std::ptrdiff_t(m_soonRead));
-    m_soonRead = 0;
     if (limitTick != m_cursor) setCursor(limitTick);
 }
 
@@ -241,6 +244,7 @@ void TimerWheel::removeIf(Drop&& drop) {
     };
     sweep(m_span, m_spanRead);
     sweep(m_soon, 0);
+    std::make_heap(m_soon.begin(), m_soon.end(), after);
     sweep(m_late, 0);
     sweep(m_overflow, 0);
     Bucket kept;

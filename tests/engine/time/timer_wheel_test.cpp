@@ -33,6 +33,9 @@ TEST(TimerWheel, HandsOutWhatIsDueInWakeThenSequenceOrder) {
         {"leaps past many spans at once", 5.0, 5000.0, 1e5},
         // Spans holding more waits than they have ticks sort differently.
         {"crowded spans", 1.0 / 60, 1.0 / 30, 0.1, 8000, 40},
+        // Thousands at a time land in the span being taken, or were due
+        // already, in no order: they are kept apart from the laid-out span.
+        {"bursts of short waits made at once", 1.0 / 60, 1.0 / 60, 0.05, 30000, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
