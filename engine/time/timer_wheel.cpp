@@ -116,10 +116,11 @@ void TimerWheel::runningTotals(uint16_t* counts, size_t size) {
         x = _mm_add_epi16(x, _mm_slli_si128(x, 2));
         x = _mm_add_epi16(x, _mm_slli_si128(x, 4));
         x = _mm_add_epi16(x, _mm_slli_si128(x, 8));
-        x = _mm_add_epi16(x, carried);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + i), x);
+        // The eight's own total, in every lane, is worked out beside the
+        // sum carried on, so that only one add a step waits for the last.
         const __m128i top = _mm_shufflehi_epi16(x, 0xFF);
-        carried = _mm_unpackhi_epi64(top, top);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + i), _mm_add_epi16(x, carried));
+        carried = _mm_add_epi16(carried, _mm_unpackhi_epi64(top, top));
     }
 #endif
     for (i = std::max<size_t>(i, 1); i < size; ++i) counts[i] = uint16_t(counts[i] + counts[i - 1]);
