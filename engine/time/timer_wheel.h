@@ -127,11 +127,11 @@ private:
     // levels hold for it.
     void cascade();
     void layOut(Chain& chain);
-    // layOut's stable counting sort of the chain into m_span, by tick (by
-    // quarter tick with fineBits 2).
     // Each count becomes the sum of those up to it.
     static void runningTotals(uint16_t* counts, size_t size);
     static void runningTotals(uint32_t* counts, size_t size);
+    // layOut's stable counting sort of the chain into m_span, by tick (by
+    // quarter tick with fineBits 2).
     template <class Count>
     void sortByTick(const Chain& chain, int fineBits, std::vector<Count>& counts);
     // The current span is taken: moves the cursor to the next span with
