@@ -263,10 +263,13 @@ void PhysicsWorld::Impl::followTransform(ColliderEntry& e) {
         // character turning on the spot leaves its capsule where it was.
         const Vec3 centre = t.position() + e.collider->center() * t.lossyScale();
         if (centre != e.capsuleCentre) {
+            // Only the origin changes: the basis stays the identity, and the
+            // shape, its size and uprightness as placeAt found them.
             btTransform placed;
             placed.setIdentity();
             placed.setOrigin(toBt(centre));
-            e.placeAt(placed);
+            e.object.setWorldTransform(placed);
+            e.capsuleCentre = centre;
             placeBounds(e);
         }
     } else {
