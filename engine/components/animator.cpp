@@ -216,9 +216,15 @@ void Animator::lateUpdate() {
     // within the frame, and advanceState looks again after those.
     const AnimatorState* state = findState(currentState);
     if (state) {
-        const CrossFade::Leaving now = drawn(*state);
+        // The clip drawn's timeline, without copying its name as drawn() does.
+        double length = state->length;
+        bool loop = state->loop;
+        if (m_motion >= 0 && size_t(m_motion) < state->motions.size()) {
+            length = state->motions[size_t(m_motion)].length;
+            loop = state->motions[size_t(m_motion)].loop;
+        }
         m_motionTime += step;
-        if (now.repeat == TimelineRepeat::Once) m_motionTime = std::min(m_motionTime, std::max(now.length, 0.0));
+        if (!loop) m_motionTime = std::min(m_motionTime, std::max(length, 0.0));
     }
     followPosture(advanceState(state, step));
 }

@@ -5,16 +5,16 @@
 namespace engine {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-    uint32_t nextFree = 0;
-};
+using Slot = detail::HandleSlot;
 
 // Slot 0 stays unused so that a zero HandleId is null.
 struct HandleTable {
     std::vector<Slot> slots{1};
     uint32_t freeHead = 0;
+
+    HandleTable() { publish(); }
+    // Objects outliving the table (statics torn down after it) look up nothing.
+    ~HandleTable() { detail::handleSlots = {}; }
 
     HandleId acquire(Object* object) {
         uint32_t index;
@@ -24,6 +24,7 @@ struct HandleTable {
         } else {
             index = uint32_t(slots.size());
             slots.emplace_back();
+            publish();
         }
         slots[index].object = object;
         return {index, slots[index].generation};
@@ -36,6 +37,9 @@ struct HandleTable {
         slot.nextFree = freeHead;
         freeHead = id.index;
     }
+
+private:
+    void publish() { detail::handleSlots = {slots.data(), slots.size()}; }
 };
 
 HandleTable& table() {
@@ -48,12 +52,5 @@ HandleTable& table() {
 Object::Object() : m_handle(table().acquire(this)) {}
 
 Object::~Object() { table().release(m_handle); }
-
-Object* Object::lookup(HandleId id) {
-    const HandleTable& t = table();
-    if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-    const Slot& slot = t.slots[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
-}
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 // created, destroyed and looked up there only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -23,6 +24,25 @@ struct HandleId {
     friend bool operator==(HandleId, HandleId) = default;
 };
 
+class Object;
+
+namespace detail {
+// The handle table's slots as lookups read them, inline: a behaviour
+// follows several references every frame (its waypoints, its controller,
+// its animator), and a call per reference costs more than the lookup.
+struct HandleSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+    uint32_t nextFree = 0;
+};
+struct HandleSlots {
+    const HandleSlot* data = nullptr;
+    size_t size = 0;
+};
+// Kept by the table (engine/core/object.cpp) whenever its slots move.
+inline HandleSlots handleSlots;
+}  // namespace detail
+
 class Object {
 public:
     Object();
@@ -33,7 +53,12 @@ public:
     HandleId handle() const { return m_handle; }
 
     // The live object behind a handle, or nullptr once it is destroyed.
-    static Object* lookup(HandleId id);
+    static Object* lookup(HandleId id) {
+        const detail::HandleSlots& t = detail::handleSlots;
+        if (id.index == 0 || id.index >= t.size) return nullptr;
+        const detail::HandleSlot& slot = t.data[id.index];
+        return slot.generation == id.generation ? slot.object : nullptr;
+    }
 
 private:
     HandleId m_handle;

@@ -37,8 +37,8 @@ class Nearby {
 public:
     static constexpr int kMaxCapsules = 16;
 
-    Nearby(const btCapsuleShape& self, const Vec3& lo, const Vec3& hi)
-        : m_radius(float(self.getRadius())), m_half(float(self.getHalfHeight())), m_lo(lo), m_hi(hi) {}
+    Nearby(const ColliderEntry& self, const Vec3& lo, const Vec3& hi)
+        : m_radius(self.capsuleRadius), m_half(self.capsuleHalf), m_lo(lo), m_hi(hi) {}
 
     bool add(const ColliderEntry& capsule) {
         if (m_count == kMaxCapsules) return false;
@@ -134,9 +134,7 @@ private:
     };
     Capsule capsule(int i) const {
         const ColliderEntry& e = *m_capsules[size_t(i)];
-        const auto& shape = static_cast<const btCapsuleShape&>(*e.shape);
-        return {detail::fromBt(e.object.getWorldTransform().getOrigin()), float(shape.getHalfHeight()),
-                float(shape.getRadius())};
+        return {e.capsuleCentre, e.capsuleHalf, e.capsuleRadius};
     }
 
     std::nullopt_t fail() {
@@ -257,7 +255,7 @@ public:
             btTransform t;
             t.setIdentity();
             t.setOrigin(detail::toBt(p));
-            m_entry.object.setWorldTransform(t);
+            m_entry.placeAt(t);
             std::vector<PhysicsWorld::Impl::Overlap> found =
                 m_impl.overlaps(m_entry.object, kAllLayers, false, m_exclude);
             const PhysicsWorld::Impl::Overlap* deepest = nullptr;
@@ -391,8 +389,8 @@ public:
     bool process(const btBroadphaseProxy* proxy) override { return consider(detail::entryOf(proxy)); }
 
     bool consider(const ColliderEntry* e) {
-        if (!e || e->collider->isTrigger() || ownOrKin(m_self, *e)) return true;
-        if (uprightCapsule(*e)) {
+        if (!e || e->trigger || ownOrKin(m_self, *e)) return true;
+        if (e->uprightCapsule) {
             if (!m_nearby.add(*e)) m_overflow = true;
             if (!clearCapsule(*e)) m_inTheWay = true;
             return true;
@@ -435,27 +433,18 @@ public:
     }
 
 private:
-    static bool uprightCapsule(const ColliderEntry& e) {
-        if (e.shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
-        const auto& capsule = static_cast<const btCapsuleShape&>(*e.shape);
-        return capsule.getUpAxis() == 1 &&
-               std::abs(float(e.object.getWorldTransform().getBasis().getColumn(1).y()) - 1.0f) <= 1e-6f;
-    }
-
     // Another upright capsule (another character, mostly) that stays out of
     // the sweep's reach however the move goes.
     bool clearCapsule(const ColliderEntry& e) const {
-        const auto& capsule = static_cast<const btCapsuleShape&>(*e.shape);
-        const btTransform& w = e.object.getWorldTransform();
-        const Vec3 c = detail::fromBt(w.getOrigin());
-        const float half = float(capsule.getHalfHeight());
+        const Vec3 c = e.capsuleCentre;
+        const float half = e.capsuleHalf;
         const float dv = std::max({0.0f, c.y - half - m_sweep.high, m_sweep.low - (c.y + half)});
         const glm::vec2 a(m_sweep.from.x, m_sweep.from.z), b(m_sweep.to.x, m_sweep.to.z), q(c.x, c.z);
         const glm::vec2 ab = b - a;
         const float len2 = glm::dot(ab, ab);
         const float t = len2 > 0 ? math::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
         const glm::vec2 d = q - (a + ab * t);
-        const float reach = m_sweep.radius + float(capsule.getRadius()) + m_sweep.clearance;
+        const float reach = m_sweep.radius + e.capsuleRadius + m_sweep.clearance;
         return glm::dot(d, d) + dv * dv > reach * reach;
     }
 
@@ -475,7 +464,7 @@ public:
     explicit Solids(const ColliderEntry& self) : m_self(self) {}
     bool process(const btBroadphaseProxy* proxy) override {
         const ColliderEntry* e = detail::entryOf(proxy);
-        if (!e || e->collider->isTrigger() || e->inGrid || ownOrKin(m_self, *e)) return true;
+        if (!e || e->trigger || e->inGrid || ownOrKin(m_self, *e)) return true;
         ++count;
         first = e;
         return count < 2;
@@ -569,23 +558,21 @@ uint32_t CharacterController::Move(const Vec3& motion) {
     // whatever is lower passes beneath, whatever is higher is a wall.
     const float skin = std::max(skinWidth, 1e-3f);
     const float stepUp = sideways ? std::max(stepOffset - skin, 0.0f) : 0.0f;
-    const float halfHeight = float(static_cast<const btCapsuleShape&>(*entry.shape).getHalfHeight() +
-                                   static_cast<const btCapsuleShape&>(*entry.shape).getRadius());
+    const float halfHeight = entry.capsuleHalf + entry.capsuleRadius;
     const float fastDrop = stepUp + fall;
     std::optional<Nearby> nearby;
     if (rise == 0 && fastDrop > 0) {
-        const btCapsuleShape& capsule = static_cast<const btCapsuleShape&>(*entry.shape);
-        const float radius = float(capsule.getRadius());
+        const float radius = entry.capsuleRadius;
         const float reach = radius + skin + kLookAhead + 0.05f;
         const Vec3 to = start + horizontal;
         // Across, also as far as sliding along a capsule may turn the way.
         const float across = reach + glm::length(horizontal);
         const Vec3 lo = glm::min(start, to) - Vec3(across, halfHeight + fastDrop + skin + kLookAhead + 0.05f, across);
         const Vec3 hi = glm::max(start, to) + Vec3(across, halfHeight + stepUp + reach, across);
-        const float straight = float(capsule.getHalfHeight());
+        const float straight = entry.capsuleHalf;
         const OpenFloor::Sweep sweep{
             start, to, start.y - fall - straight, start.y + stepUp + straight, radius, skin + kLookAhead + 0.01f};
-        Nearby& around = nearby.emplace(capsule, lo, hi);
+        Nearby& around = nearby.emplace(entry, lo, hi);
         OpenFloor floor(entry, sweep, around);
         if (knowSolidsAround(impl, entry, lo, hi)) {
             // What the broadphase would have handed over: the remembered

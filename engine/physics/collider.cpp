@@ -43,6 +43,7 @@ void Collider::onDisable() {
 void Collider::setIsTrigger(bool trigger) {
     if (trigger == m_isTrigger) return;
     m_isTrigger = trigger;
+    if (m_entry) m_entry->trigger = trigger;
     // Bullet holds nothing of it, but what character controllers remember
     // of the solids around them does.
     if (m_physics) m_physics->impl().solidsChanged();

@@ -49,39 +49,61 @@ inline constexpr int kBodyGroup = 1;
 inline constexpr int kStaticGroup = 2;
 
 struct ColliderEntry {
-    Collider* collider = nullptr;
-    uint32_t id = 0;
-    int index = -1;  // in Impl::colliders while registered
-    std::unique_ptr<btCollisionShape> shape;
-    btCollisionObject object;
+    // What a character's move reads, first, in a few cache lines of their
+    // own: a crowd's moves test each other and themselves on every frame,
+    // and the collider, its shape and Bullet's object lie elsewhere.
+    //
+    // Of the colliders a move meets: the last search of Impl::uprights that
+    // met it, who it never pairs with (colliders of the same owner or
+    // object, resolved at each sync with the carrying body), the collider's
+    // isTrigger(), and whether it is a capsule standing upright in Bullet
+    // (up along the world's y) with its centre as Bullet has it, its
+    // straight half height and radius.
+    uint64_t gridSearch = 0;
+    const void* owner = nullptr;
+    const SceneObject* sceneObject = nullptr;
+    bool trigger = false;
+    bool uprightCapsule = false;
+    bool upright = false;  // the collider's upright(): it ignores its object's turns
     bool inBullet = false;
+    Vec3 capsuleCentre{0};
+    float capsuleHalf = 0, capsuleRadius = 0;
+
+    // Of the moving controller itself.
     bool shapeDirty = true;
+    // The bounds given to the broadphase when they were widened for a
+    // collider that moves itself (see PhysicsWorld::Impl::placeBounds), and
+    // Impl::pairSearches when they were last handed to it.
+    bool widened = false;
+    // Where it lies in Impl::uprights (an upright collider in Bullet).
+    bool inGrid = false;
     uint64_t syncedVersion = 0;
     Vec3 shapeScale{-1};
-    // The bounds given to the broadphase when they were widened for a
-    // collider that moves itself (see PhysicsWorld::Impl::placeBounds).
-    bool widened = false;
-    btVector3 widenedMin{0, 0, 0}, widenedMax{0, 0, 0};
-    // Where it lies in Impl::uprights (an upright collider in Bullet), and
-    // the last search that met it there.
-    bool inGrid = false;
-    int cellMinX = 0, cellMinZ = 0, cellMaxX = 0, cellMaxZ = 0;
-    uint64_t gridSearch = 0;
+    // Moves to make before looking the region over again, after it proved
+    // crowded or the solids in it kept changing (moving bodies).
+    int regionWait = 0;
     // What a character controller remembers of the solids around it: other
     // than upright colliders, only `regionFloor` (or nothing) lies within
     // the region, while Impl::solidsVersion is `regionVersion`.
     uint64_t regionVersion = 0;
     Vec3 regionMin{0}, regionMax{0};
     const ColliderEntry* regionFloor = nullptr;
-    // Moves to make before looking the region over again, after it proved
-    // crowded or the solids in it kept changing (moving bodies).
-    int regionWait = 0;
-    // Resolved at each sync: the carrying body, and who this collider never
-    // pairs with (colliders of the same owner or object).
+    uint64_t handedAt = 0;
+    btVector3 widenedMin{0, 0, 0}, widenedMax{0, 0, 0};
+    int cellMinX = 0, cellMinZ = 0, cellMaxX = 0, cellMaxZ = 0;
+
+    Collider* collider = nullptr;
+    uint32_t id = 0;
+    int index = -1;  // in Impl::colliders while registered
+    // Resolved at each sync: the carrying body.
     Rigidbody* rigidbody = nullptr;
     bool isBody = false;
-    const void* owner = nullptr;
-    const SceneObject* sceneObject = nullptr;
+    std::unique_ptr<btCollisionShape> shape;
+    btCollisionObject object;
+
+    // Places the collider in Bullet at `placed`, keeping capsuleCentre and
+    // uprightCapsule as they must be.
+    void placeAt(const btTransform& placed);
 };
 
 inline ColliderEntry* entryOf(const btCollisionObject* object) {
@@ -206,6 +228,9 @@ struct PhysicsWorld::Impl {
     // moving (what character controllers remember is good while it stands).
     uint64_t solidsVersion = 1;
     void solidsChanged() { ++solidsVersion; }
+    // Counts the step's pair searches: the broadphase moves a proxy it has
+    // not heard of since the search before last to its tree of resting ones.
+    uint64_t pairSearches = 0;
 
     // --- colliders
     void add(Collider& collider);

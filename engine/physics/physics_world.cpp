@@ -123,6 +123,8 @@ void PhysicsWorld::Impl::add(Collider& c) {
     if (e.index >= 0) return;
     COVERT_ASSERT(asCollider(c) == &c, "a collider type must name Collider as its base in its reflect()");
     if (e.id == 0) e.id = nextId++;
+    e.trigger = c.isTrigger();
+    e.upright = c.upright();
     e.index = int(colliders.size());
     colliders.push_back(&e);
     c.transform().watch();
@@ -172,18 +174,32 @@ btTransform PhysicsWorld::Impl::shapeTransform(const Collider& c) const {
     return at(t.transformPoint(c.center()), t.rotation());
 }
 
+void detail::ColliderEntry::placeAt(const btTransform& placed) {
+    object.setWorldTransform(placed);
+    capsuleCentre = fromBt(placed.getOrigin());
+    uprightCapsule = false;
+    if (shape && shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        const auto& capsule = static_cast<const btCapsuleShape&>(*shape);
+        uprightCapsule =
+            capsule.getUpAxis() == 1 && std::abs(float(placed.getBasis().getColumn(1).y()) - 1.0f) <= 1e-6f;
+        capsuleHalf = float(capsule.getHalfHeight());
+        capsuleRadius = float(capsule.getRadius());
+    }
+}
+
 void PhysicsWorld::Impl::placeInBullet(ColliderEntry& e, bool in) {
     if (in == e.inBullet) return;
     if (in) {
         if (!e.shape) return;
         e.object.setCollisionShape(e.shape.get());
-        e.object.setWorldTransform(shapeTransform(*e.collider));
+        e.placeAt(shapeTransform(*e.collider));
         int group = e.isBody ? detail::kBodyGroup : detail::kStaticGroup;
         int mask = e.isBody ? (detail::kBodyGroup | detail::kStaticGroup) : detail::kBodyGroup;
         collisionWorld.addCollisionObject(&e.object, group, mask);
+        e.handedAt = pairSearches;  // a new proxy takes the current stage
         e.inBullet = true;
         e.widened = false;  // Bullet placed it with its exact bounds
-        if (e.collider->upright()) placeBounds(e);
+        if (e.upright) placeBounds(e);
     } else {
         collisionWorld.removeCollisionObject(&e.object);
         e.inBullet = false;
@@ -240,19 +256,35 @@ void PhysicsWorld::Impl::sync(ColliderEntry& e) {
 }
 
 void PhysicsWorld::Impl::followTransform(ColliderEntry& e) {
-    const btTransform placed = shapeTransform(*e.collider);
-    // An upright shape ignores its object's turns: a character turning on
-    // the spot leaves its capsule where it was.
-    if (!(placed.getOrigin() == e.object.getWorldTransform().getOrigin() &&
-          placed.getBasis() == e.object.getWorldTransform().getBasis())) {
-        e.object.setWorldTransform(placed);
-        placeBounds(e);
+    const Transform& t = e.collider->transform();
+    if (e.upright) {
+        // Its basis is the identity wherever it goes, so its centre tells
+        // whether it moved. An upright shape ignores its object's turns: a
+        // character turning on the spot leaves its capsule where it was.
+        const Vec3 centre = t.position() + e.collider->center() * t.lossyScale();
+        if (centre != e.capsuleCentre) {
+            // Only the origin changes: the basis stays the identity, and the
+            // shape, its size and uprightness as placeAt found them.
+            btTransform placed;
+            placed.setIdentity();
+            placed.setOrigin(toBt(centre));
+            e.object.setWorldTransform(placed);
+            e.capsuleCentre = centre;
+            placeBounds(e);
+        }
+    } else {
+        const btTransform placed = shapeTransform(*e.collider);
+        if (!(placed.getOrigin() == e.object.getWorldTransform().getOrigin() &&
+              placed.getBasis() == e.object.getWorldTransform().getBasis())) {
+            e.placeAt(placed);
+            placeBounds(e);
+        }
     }
-    e.syncedVersion = e.collider->transform().version();
+    e.syncedVersion = t.version();
 }
 
 void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
-    if (!e.collider->upright()) {
+    if (!e.upright) {
         collisionWorld.updateSingleAabb(&e.object);
         solidsChanged();
         return;
@@ -265,13 +297,11 @@ void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
     constexpr btScalar kAround = 0.1f, kAhead = 1.0f;
     btVector3 lo, hi;
     const btTransform& placed = e.object.getWorldTransform();
-    if (e.shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+    if (e.uprightCapsule) {
         // Bullet's capsule bound with the basis an upright shape always has,
         // the identity, under which the bound is the extents about the
         // centre to the bit: no call into the library, no rotated extents.
-        const auto& capsule = static_cast<const btCapsuleShape&>(*e.shape);
-        btVector3 half(capsule.getRadius(), capsule.getRadius(), capsule.getRadius());
-        half[capsule.getUpAxis()] = capsule.getRadius() + capsule.getHalfHeight();
+        const btVector3 half(e.capsuleRadius, e.capsuleRadius + e.capsuleHalf, e.capsuleRadius);
         lo = placed.getOrigin() - half;
         hi = placed.getOrigin() + half;
     } else {
@@ -302,10 +332,14 @@ void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
         // pair search before last into its tree of resting ones (and back at
         // the next change, rebuilding both trees' paths). One told since the
         // last pair search (its stage is the current one) is safe until
-        // after the next, and the controller moves again before that.
-        if (static_cast<const btDbvtProxy*>(e.object.getBroadphaseHandle())->stage == broadphase.m_stageCurrent) return;
+        // after the next, and the controller moves again before that. Each
+        // search moves the broadphase's stage on, so the proxy's stage is the
+        // current one exactly while no search has run since it was told,
+        // which the entry knows without reaching into Bullet's proxy.
+        if (e.handedAt == pairSearches) return;
     }
     broadphase.setAabb(e.object.getBroadphaseHandle(), e.widenedMin, e.widenedMax, &dispatcher);
+    e.handedAt = pairSearches;
 }
 
 detail::UprightGrid::Slot detail::UprightGrid::slotOf(ColliderEntry& e) {
@@ -402,6 +436,7 @@ std::vector<FoundPair> PhysicsWorld::Impl::findPairs() {
     // the overlap by a step.
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) dispatcher.getManifoldByIndexInternal(i)->clearManifold();
     collisionWorld.computeOverlappingPairs();
+    ++pairSearches;
     // Bullet's tree of resting colliders grows leaf by leaf as they settle,
     // and a level loaded in grid order makes it deep (the square root of the
     // count): every moving collider's query then walks far. Rebalance once it
