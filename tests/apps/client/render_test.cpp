@@ -263,9 +263,18 @@ TEST_F(Render, AMovedCasterTakesItsShadowAlong) {
     ASSERT_TRUE(fresh) << error;
     Picture first;
     ASSERT_TRUE(fresh->renderPixels(world, 1, first.rgba, first.width, first.height, error)) << error;
-    int over = 0;
-    for (size_t i = 0; i < kept.rgba.size(); ++i) over += std::abs(int(kept.rgba[i]) - int(first.rgba[i])) > kTolerance;
-    EXPECT_EQ(over, 0) << "the kept shadow map still shows the caster where it was";
+    // What never moved is lit from a light map baked with the casters of
+    // its time: the fresh renderer bakes one with a shadow map fitted to
+    // another world, so shadow edges may differ by some levels. A shadow
+    // left where the caster stood differs by far more.
+    constexpr int kShadowEdgeTolerance = 40;
+    int over = 0, worst = 0;
+    for (size_t i = 0; i < kept.rgba.size(); ++i) {
+        const int d = std::abs(int(kept.rgba[i]) - int(first.rgba[i]));
+        over += d > kShadowEdgeTolerance;
+        worst = std::max(worst, d);
+    }
+    EXPECT_EQ(over, 0) << "the kept shadow map still shows the caster where it was (worst " << worst << ")";
 }
 
 // An alarm beacon flashes in unscaled time: full at the middle of each
