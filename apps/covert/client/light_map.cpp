@@ -196,10 +196,16 @@ LightMapLayout layoutLightMap(std::span<const LightMapSource> given, const Light
         size = pack(charts, placeInOrder(), sources, limits.maxSize);
         if (size.second <= limits.maxSize) break;
         if (texel * 1.25f > limits.coarsestTexel * 1.0001f) {
-            // Even the coarsest does not hold them all: what lies past the
-            // atlas's end stays out, and the rest is packed again.
-            for (const Chart& c : charts)
-                if (sources[c.source].placed && c.y + c.height > limits.maxSize) sources[c.source].placed = false;
+            // Even the coarsest does not hold them all: the renderer taking
+            // the most texels (an open level's ground) stays out, the rest
+            // is packed again, so that as many renderers as can be keep
+            // their light map.
+            std::vector<int64_t> area(sources.size(), 0);
+            for (const Chart& c : charts) area[c.source] += int64_t(c.width) * c.height;
+            size_t largest = 0;
+            for (size_t i = 0; i < sources.size(); ++i)
+                if (sources[i].placed && (!sources[largest].placed || area[i] > area[largest])) largest = i;
+            sources[largest].placed = false;
             continue;
         }
         texel *= 1.25f;
