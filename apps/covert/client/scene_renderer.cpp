@@ -149,7 +149,7 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(GlApi api, std::string& err
                glGetUniformLocation(pp, "uFogEnd"),
                glGetUniformLocation(pp, "uFogColor")};
     const std::string staticSurface = std::string(shaders::kSurfaceCommon) + shaders::kStaticFragmentMain;
-    const std::string bake = std::string(shaders::kSurfaceCommon) + shaders::kBakeFragmentMain;
+    const std::string bake = std::string(shaders::kBakePrelude) + shaders::kSurfaceCommon + shaders::kBakeFragmentMain;
     r->m_staticProgram = buildProgram(api, shaders::kStaticVertex, staticSurface.c_str(), error);
     if (!r->m_staticProgram) return nullptr;
     r->m_bakeProgram = buildProgram(api, shaders::kStaticVertex, bake.c_str(), error);

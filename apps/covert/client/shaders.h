@@ -148,6 +148,11 @@ precision highp sampler2DShadow;
 #ifndef POINT_COUNT
 #define POINT_COUNT uPointCount
 #endif
+#ifndef POINT_POSITION_RANGE
+#define POINT_POSITION_RANGE uPointPositionRange
+#define POINT_COLOR uPointColor
+#define POINT_DIRECTION uPointDirection
+#endif
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -231,22 +236,23 @@ vec4 surfaceAlbedo(inout vec3 n) {
     return albedo;
 }
 
-// What a point or spot lamp adds to a surface facing `n` at the pixel.
-vec3 lampLight(vec3 n, vec4 positionRange, vec3 color, vec4 direction) {
-    vec3 toLight = positionRange.xyz - vWorld;
-    float distance = length(toLight);
-    float fade = clamp(1.0 - distance / positionRange.w, 0.0, 1.0);
-    if (distance <= 0.0) return vec3(0.0);
-    vec3 l = toLight / distance;
-    float cone = 1.0;
-    if (direction.w > -1.5) cone = smoothstep(direction.w, mix(direction.w, 1.0, 0.3), dot(-l, direction.xyz));
-    return color * fade * fade * cone * max(dot(n, l), 0.0);
-}
-
+// The lamps' light on a surface facing `n` at the pixel. The uniforms are
+// read in the loop itself: handed to a function, an element of a uniform
+// array indexed by the loop makes the compiler copy the array for every
+// pixel, which doubled this shader's cost on a software rasteriser.
 vec3 pointLights(vec3 n) {
     vec3 light = vec3(0.0);
-    for (int i = 0; i < POINT_COUNT; ++i)
-        light += lampLight(n, uPointPositionRange[i], uPointColor[i], uPointDirection[i]);
+    for (int i = 0; i < POINT_COUNT; ++i) {
+        vec3 toLight = POINT_POSITION_RANGE[i].xyz - vWorld;
+        float distance = length(toLight);
+        float fade = clamp(1.0 - distance / POINT_POSITION_RANGE[i].w, 0.0, 1.0);
+        if (distance <= 0.0) continue;
+        vec3 l = toLight / distance;
+        float cone = 1.0;
+        if (POINT_DIRECTION[i].w > -1.5)
+            cone = smoothstep(POINT_DIRECTION[i].w, mix(POINT_DIRECTION[i].w, 1.0, 0.3), dot(-l, POINT_DIRECTION[i].xyz));
+        light += POINT_COLOR[i] * fade * fade * cone * max(dot(n, l), 0.0);
+    }
     return light;
 }
 )";
@@ -355,15 +361,24 @@ void main() {
 // kSceneFragmentMain would light it (without the normal map, which the
 // static pixel applies). The first directional light's share, shadowed by
 // the static casters alone, goes to alpha; the rest of the light to rgb.
-inline constexpr const char* kBakeFragmentMain = R"(
-// A map over the whole static world, finer than the frame's: four taps
-// soften its edges as the frame's filtered tap does.
-uniform vec2 uShadowTexel;
-// Every static lamp reaching what is drawn (a level has a few dozen at most).
+// Before kSurfaceCommon in the bake: every static lamp reaching what is
+// drawn (a level has a few dozen at most), looped over by pointLights.
+inline constexpr const char* kBakePrelude = R"(
+precision highp float;
 uniform int uBakeLampCount;
 uniform vec4 uBakeLampPositionRange[32];
 uniform vec3 uBakeLampColor[32];
 uniform vec4 uBakeLampDirection[32];
+#define POINT_COUNT uBakeLampCount
+#define POINT_POSITION_RANGE uBakeLampPositionRange
+#define POINT_COLOR uBakeLampColor
+#define POINT_DIRECTION uBakeLampDirection
+)";
+
+inline constexpr const char* kBakeFragmentMain = R"(
+// A map over the whole static world, finer than the frame's: four taps
+// soften its edges as the frame's filtered tap does.
+uniform vec2 uShadowTexel;
 
 void main() {
     vec3 n = normalize(vNormal);
@@ -382,8 +397,7 @@ void main() {
             sun = lit;
         }
     }
-    for (int i = 0; i < uBakeLampCount; ++i)
-        light += lampLight(n, uBakeLampPositionRange[i], uBakeLampColor[i], uBakeLampDirection[i]);
+    light += pointLights(n);
     fragColor = vec4(light, sun);
 }
 )";
