@@ -716,7 +716,8 @@ bool SceneRenderer::keepPlainFrame() {
         for (size_t i = 0; i < b.instances.size(); ++i) add(b.mesh, b.mirrored, b.bounds[i], b.instances[i]);
     for (const StaticCandidate& c : m_candidates)
         if (c.baked) add(c.mesh, c.mirrored, c.bounds, MeshInstance::make(c.model, c.color));
-    for (const Translucent& t : m_translucent) add(t.mesh, t.mirrored, t.bounds, t.instance);
+    for (const Translucent& t : m_translucent)
+        if (t.staticChunk < 0) add(t.mesh, t.mirrored, t.bounds, t.instance);
     for (const Figure& f : m_figures) {
         if (!sphereVisible(planes, f.bounds)) continue;
         Figure kept = f;
@@ -981,22 +982,22 @@ void SceneRenderer::draw(engine::World& world, float scale) {
                 const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
                 const Material material = materialFor(*r, world.assets(), world.log());
                 const engine::Vec4 bounds = worldBounds(model, mesh->radius);
+                // A camera's own things (the gun in hand) would throw a
+                // shadow of the view over the world and redraw the map with
+                // every sway.
+                bool carried = false;
+                for (const engine::SceneObject* o = object.parent(); o && !carried; o = o->parent())
+                    carried = o->getComponent<engine::Camera>() != nullptr;
+                const engine::HandleId id = object.handle();
+                if (!carried && !material.emissive && !m_lightMapUnsupported &&
+                    !m_movers.count({id.index, id.generation}) && isStaticObject(object)) {
+                    m_candidates.push_back({id, mesh, mirrored, material, model, r->color, bounds});
+                    continue;
+                }
                 if (r->color.a < 1.0f) {
                     translucent.push_back(
                         {mesh, mirrored, material, Vec3(model[3]), bounds, MeshInstance::make(model, r->color)});
                 } else {
-                    // A camera's own things (the gun in hand) would throw a
-                    // shadow of the view over the world and redraw the map
-                    // with every sway.
-                    bool carried = false;
-                    for (const engine::SceneObject* o = object.parent(); o && !carried; o = o->parent())
-                        carried = o->getComponent<engine::Camera>() != nullptr;
-                    const engine::HandleId id = object.handle();
-                    if (!carried && !material.emissive && !m_lightMapUnsupported &&
-                        !m_movers.count({id.index, id.generation}) && isStaticObject(object)) {
-                        m_candidates.push_back({id, mesh, mirrored, material, model, r->color, bounds});
-                        continue;
-                    }
                     addSolid(mesh, mirrored, material, !carried, model, r->color, bounds);
                 }
             }
@@ -1019,8 +1020,23 @@ void SceneRenderer::draw(engine::World& world, float scale) {
     const SceneLights lights = gatherLights(world, viewer ? viewer->transform().position() : Vec3(0));
     refreshStaticWorld(world, lights);
     // What the light map does not hold is drawn as what moves is.
-    for (const StaticCandidate& c : m_candidates)
-        if (!c.baked) addSolid(c.mesh, c.mirrored, c.material, true, c.model, c.color, c.bounds);
+    for (const StaticCandidate& c : m_candidates) {
+        if (c.baked) continue;
+        if (c.color.a < 1.0f)
+            translucent.push_back(
+                {c.mesh, c.mirrored, c.material, Vec3(c.model[3]), c.bounds, MeshInstance::make(c.model, c.color)});
+        else
+            addSolid(c.mesh, c.mirrored, c.material, true, c.model, c.color, c.bounds);
+    }
+    // The static world's see-through chunks are sorted with the others.
+    for (size_t i = 0; i < m_static.chunks.size() && staticDrawn(); ++i)
+        if (m_static.chunks[i].translucent) {
+            Translucent t;
+            t.position = Vec3(m_static.chunks[i].bounds);
+            t.bounds = m_static.chunks[i].bounds;
+            t.staticChunk = int(i);
+            translucent.push_back(t);
+        }
 
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -1195,8 +1211,18 @@ void SceneRenderer::draw(engine::World& world, float scale) {
                 return glm::dot(a.position - eye, a.position - eye) > glm::dot(b.position - eye, b.position - eye);
             });
             useProgram(view, lights, false, 0);
+            bool scene = true;  // the scene program is in use
             for (const Translucent& t : translucent) {
                 if (!sphereVisible(planes, t.bounds)) continue;
+                if (t.staticChunk >= 0) {
+                    drawn += drawStaticChunk(view, lights, size_t(t.staticChunk));
+                    scene = false;
+                    continue;
+                }
+                if (!scene) {
+                    useProgram(view, lights, false, 0);
+                    scene = true;
+                }
                 setMaterial(m_u.light, t.material);
                 setPointLights(m_u.light, lights, lightsReaching(lights, t.bounds));
                 drawBatch(*t.mesh, std::span(&t.instance, 1), t.mirrored);

@@ -215,6 +215,7 @@ private:
         engine::Vec3 position{0};
         engine::Vec4 bounds{0};
         MeshInstance instance;
+        int staticChunk = -1;  // 0 or more: this chunk of the static world instead
     };
 
     SceneRenderer() = default;
@@ -292,6 +293,7 @@ private:
         uint32_t firstEdge = 0, edgeCount = 0;    // lines, for the bake
         engine::Vec4 bounds{0};
         size_t renderers = 0;
+        bool translucent = false;  // one see-through renderer: drawn after the solid world, casting no shadow
     };
     struct StaticWorld {
         std::vector<StaticCandidate> entries;  // as baked, in the tree's order
@@ -315,8 +317,12 @@ private:
     void bakeStaticWorld(const std::vector<size_t>& chosen, std::vector<StaticLamp> lamps, const SceneLights& lights);
     void releaseStaticWorld();
     void drawStaticDepth(const engine::Mat4& viewProjection, bool nearestFirst, engine::Vec3 eye);
-    // The static world lit from its map; the renderers drawn.
+    // The static world's solid chunks lit from its map; the renderers drawn.
     size_t drawStaticLit(const SceneView& view, const SceneLights& lights);
+    // One chunk of it (a see-through one, in its place among the others).
+    size_t drawStaticChunk(const SceneView& view, const SceneLights& lights, size_t chunk);
+    // The lamps of the frame not baked into the map, one bit each.
+    uint8_t unbakedLights(const SceneLights& lights) const;
     bool staticDrawn() const { return m_static.valid && m_static.stats.renderers > 0; }
     StaticWorld m_static;
     std::vector<StaticCandidate> m_candidates;
@@ -340,6 +346,8 @@ private:
     };
     std::map<int, StaticVariant> m_staticVariants;
     const StaticVariant& staticVariant(const Material& material, bool shadowed, bool lamps);
+    // Binds the variant with the view, the lights, the moving casters' shadow map and the light map.
+    void useStaticVariant(const StaticVariant& variant, const SceneView& view, const SceneLights& lights);
     GLint m_staticDepthViewProjection = -1, m_staticDepthBake = -1, m_dilateSource = -1;
     // The shadow map of what moves alone (figures and moving solid casters),
     // which the static world's pixels tap: their static shadow is baked.

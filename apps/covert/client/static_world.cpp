@@ -172,14 +172,16 @@ void SceneRenderer::bakeStaticWorld(const std::vector<size_t>& chosen, std::vect
 
     // Chunks: the parts of one material in one cell, culled and drawn as one.
     std::vector<Material> materials;
-    std::map<std::tuple<size_t, int, int, int>, std::vector<size_t>> cells;
+    std::map<std::tuple<size_t, int, int, int, int>, std::vector<size_t>> cells;
     for (size_t p = 0; p < layout.parts.size(); ++p) {
         const LightMapLayout::Part& part = layout.parts[p];
         const Material& m = w.entries[part.source].material;
         const size_t mi = size_t(std::find(materials.begin(), materials.end(), m) - materials.begin());
         if (mi == materials.size()) materials.push_back(m);
         const glm::ivec3 cell = glm::ivec3(glm::floor((part.min + part.max) * 0.5f / kChunkCell));
-        cells[{mi, cell.x, cell.y, cell.z}].push_back(p);
+        // A see-through renderer is a chunk of its own, sorted among the others when drawn.
+        const bool seeThrough = w.entries[part.source].color.a < 1.0f;
+        cells[{mi, cell.x, cell.y, cell.z, seeThrough ? int(p) + 1 : 0}].push_back(p);
     }
     std::vector<uint32_t> indices;
     for (const auto& [key, parts] : cells) {
@@ -197,6 +199,7 @@ void SceneRenderer::bakeStaticWorld(const std::vector<size_t>& chosen, std::vect
         chunk.indexCount = uint32_t(indices.size()) - chunk.firstIndex;
         chunk.bounds = Vec4((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f);
         chunk.renderers = parts.size();
+        chunk.translucent = std::get<4>(key) > 0;
         w.chunks.push_back(chunk);
     }
     {
@@ -238,15 +241,6 @@ void SceneRenderer::bakeStaticWorld(const std::vector<size_t>& chosen, std::vect
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    auto drawChunks = [&](GLenum mode) {
-        glBindVertexArray(w.vao);
-        for (const StaticChunk& c : w.chunks) {
-            const bool lines = mode == GL_LINES;
-            glDrawElements(mode, GLsizei(lines ? c.edgeCount : c.indexCount), GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(size_t(lines ? c.firstEdge : c.firstIndex) * 4));
-        }
-        glBindVertexArray(0);
-    };
 
     // The static casters' shadow, over the whole static world, finer than
     // the frame's map (which covers only the view's nearest metres).
@@ -298,7 +292,12 @@ void SceneRenderer::bakeStaticWorld(const std::vector<size_t>& chosen, std::vect
         glUseProgram(m_staticDepthProgram);
         glUniformMatrix4fv(m_staticDepthViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
         glUniform1i(m_staticDepthBake, 0);
-        drawChunks(GL_TRIANGLES);
+        glBindVertexArray(w.vao);
+        for (const StaticChunk& c : w.chunks)
+            if (!c.translucent)
+                glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(size_t(c.firstIndex) * 4));
+        glBindVertexArray(0);
         glDisable(GL_POLYGON_OFFSET_FILL);
         shadowMatrix = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f)) * viewProjection;
         shadowTexel = 0.5f / float(size);
@@ -428,7 +427,8 @@ void SceneRenderer::drawStaticDepth(const Mat4& viewProjection, bool nearestFirs
     m_staticOrder.clear();
     for (size_t i = 0; i < m_static.chunks.size(); ++i) {
         const Vec4& b = m_static.chunks[i].bounds;
-        if (sphereVisible(planes, b)) m_staticOrder.push_back({glm::length(Vec3(b) - eye) - b.w, i});
+        if (!m_static.chunks[i].translucent && sphereVisible(planes, b))
+            m_staticOrder.push_back({glm::length(Vec3(b) - eye) - b.w, i});
     }
     // Nearest first, so that the depth pass hides what lies behind early.
     if (nearestFirst)
@@ -483,26 +483,23 @@ const SceneRenderer::StaticVariant& SceneRenderer::staticVariant(const Material&
     return m_staticVariants.emplace(key, v).first->second;
 }
 
-size_t SceneRenderer::drawStaticLit(const SceneView& view, const SceneLights& lights) {
-    if (!staticDrawn()) return 0;
-    const bool shadowed = m_shadowReady && !lights.directional.empty();
-    const StaticVariant* current = nullptr;
-    auto use = [&](const StaticVariant& v) {
-        if (current == &v) return;
-        current = &v;
-        glUseProgram(v.program);
-        glUniformMatrix4fv(v.u.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-        glUniform1i(v.u.bake, 0);
-        setLights(v.u.light, view, lights, 0);
-        if (m_shadowReady) {
-            glActiveTexture(GL_TEXTURE2);
-            glBindTexture(GL_TEXTURE_2D, m_movingShadowTexture);
-        }
-        glActiveTexture(GL_TEXTURE3);
-        glBindTexture(GL_TEXTURE_2D, m_static.lightMap);
-        glActiveTexture(GL_TEXTURE0);
-        glUniform1i(v.u.lightMap, 3);
-    };
+void SceneRenderer::useStaticVariant(const StaticVariant& v, const SceneView& view, const SceneLights& lights) {
+    glUseProgram(v.program);
+    glUniformMatrix4fv(v.u.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform1i(v.u.bake, 0);
+    setLights(v.u.light, view, lights, 0);
+    // The static world's own shadows are in its map: it taps that of what moves.
+    if (m_shadowReady) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, m_movingShadowTexture);
+    }
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, m_static.lightMap);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(v.u.lightMap, 3);
+}
+
+uint8_t SceneRenderer::unbakedLights(const SceneLights& lights) const {
     // The baked lamps are in the map; the others (flashing, moving) are lit here.
     uint8_t unbaked = 0;
     for (size_t i = 0; i < std::min(lights.point.size(), kMaxPointLights); ++i) {
@@ -510,6 +507,36 @@ size_t SceneRenderer::drawStaticLit(const SceneView& view, const SceneLights& li
         for (const StaticLamp& l : m_static.lamps) baked = baked || l.light == lights.point[i].light;
         if (!baked) unbaked |= uint8_t(1u << i);
     }
+    return unbaked;
+}
+
+size_t SceneRenderer::drawStaticChunk(const SceneView& view, const SceneLights& lights, size_t index) {
+    const StaticChunk& c = m_static.chunks[index];
+    const uint8_t reaching = uint8_t(lightsReaching(lights, c.bounds) & unbakedLights(lights));
+    const StaticVariant& v = staticVariant(c.material, m_shadowReady && !lights.directional.empty(), reaching != 0);
+    useStaticVariant(v, view, lights);
+    setMaterial(v.u.light, c.material);
+    setPointLights(v.u.light, lights, reaching);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(m_static.vao);
+    glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(size_t(c.firstIndex) * 4));
+    glBindVertexArray(0);
+    ++m_drawCalls;
+    m_triangles += c.indexCount / 3;
+    return c.renderers;
+}
+
+size_t SceneRenderer::drawStaticLit(const SceneView& view, const SceneLights& lights) {
+    if (!staticDrawn()) return 0;
+    const bool shadowed = m_shadowReady && !lights.directional.empty();
+    const StaticVariant* current = nullptr;
+    auto use = [&](const StaticVariant& v) {
+        if (current == &v) return;
+        current = &v;
+        useStaticVariant(v, view, lights);
+    };
+    const uint8_t unbaked = unbakedLights(lights);
     const auto planes = frustumPlanes(view.viewProjection);
     struct Run {
         size_t chunk;
@@ -517,7 +544,7 @@ size_t SceneRenderer::drawStaticLit(const SceneView& view, const SceneLights& li
     };
     std::vector<Run> runs;
     for (size_t i = 0; i < m_static.chunks.size(); ++i)
-        if (sphereVisible(planes, m_static.chunks[i].bounds))
+        if (!m_static.chunks[i].translucent && sphereVisible(planes, m_static.chunks[i].bounds))
             runs.push_back({i, uint8_t(lightsReaching(lights, m_static.chunks[i].bounds) & unbaked)});
     glFrontFace(GL_CCW);
     glBindVertexArray(m_static.vao);
