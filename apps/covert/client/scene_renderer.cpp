@@ -1165,7 +1165,9 @@ void SceneRenderer::draw(engine::World& world, float scale) {
             glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
             glUniform1i(m_depthBillboard, 0);
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            drawStaticDepth(view.viewProjection, true, view.eye);
+            // The static world in runs of chunks as they lie in its buffer:
+            // few draws, and in a depth pass the order costs only depth tests.
+            drawStaticDepth(view.viewProjection, false, view.eye);
             glUseProgram(m_depthProgram);
             for (const Shown& shown : m_shown)
                 drawUploaded(*solid[shown.batch].mesh, shown.first, shown.count, solid[shown.batch].mirrored, false);
