@@ -871,7 +871,7 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
         glUniform1i(m_depthBillboard, 0);
         for (const Batch& b : solid)
             if (b.castsShadows) drawBatch(*b.mesh, visible(b, view.viewProjection), b.mirrored, false);
-        drawStaticDepth(view.viewProjection, false, Vec3(0));
+        drawStaticDepth(view.viewProjection);
         m_shadowKey = key;
         m_shadowKeyValid = true;
     }
@@ -1165,9 +1165,7 @@ void SceneRenderer::draw(engine::World& world, float scale) {
             glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
             glUniform1i(m_depthBillboard, 0);
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-            // The static world in runs of chunks as they lie in its buffer:
-            // few draws, and in a depth pass the order costs only depth tests.
-            drawStaticDepth(view.viewProjection, false, view.eye);
+            drawStaticDepth(view.viewProjection);
             glUseProgram(m_depthProgram);
             for (const Shown& shown : m_shown)
                 drawUploaded(*solid[shown.batch].mesh, shown.first, shown.count, solid[shown.batch].mirrored, false);

@@ -316,7 +316,7 @@ private:
     void refreshStaticWorld(engine::World& world, const SceneLights& lights);
     void bakeStaticWorld(const std::vector<size_t>& chosen, std::vector<StaticLamp> lamps, const SceneLights& lights);
     void releaseStaticWorld();
-    void drawStaticDepth(const engine::Mat4& viewProjection, bool nearestFirst, engine::Vec3 eye);
+    void drawStaticDepth(const engine::Mat4& viewProjection);
     // The static world's solid chunks lit from its map; the renderers drawn.
     size_t drawStaticLit(const SceneView& view, const SceneLights& lights);
     // One chunk of it (a see-through one, in its place among the others).
@@ -352,7 +352,6 @@ private:
     // The shadow map of what moves alone (figures and moving solid casters),
     // which the static world's pixels tap: their static shadow is baked.
     GLuint m_movingShadowTexture = 0, m_movingShadowFramebuffer = 0;
-    std::vector<std::pair<float, size_t>> m_staticOrder;  // scratch: visible chunks by distance
 
     GlApi m_api = GlApi::Desktop;
     GLuint m_program = 0;

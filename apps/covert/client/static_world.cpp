@@ -421,35 +421,29 @@ void SceneRenderer::bakeStaticWorld(const std::vector<size_t>& chosen, std::vect
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
-void SceneRenderer::drawStaticDepth(const Mat4& viewProjection, bool nearestFirst, Vec3 eye) {
+void SceneRenderer::drawStaticDepth(const Mat4& viewProjection) {
     if (!staticDrawn()) return;
     const auto planes = frustumPlanes(viewProjection);
-    m_staticOrder.clear();
-    for (size_t i = 0; i < m_static.chunks.size(); ++i) {
-        const Vec4& b = m_static.chunks[i].bounds;
-        if (!m_static.chunks[i].translucent && sphereVisible(planes, b))
-            m_staticOrder.push_back({glm::length(Vec3(b) - eye) - b.w, i});
-    }
-    // Nearest first, so that the depth pass hides what lies behind early.
-    if (nearestFirst)
-        std::stable_sort(m_staticOrder.begin(), m_staticOrder.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
     glUseProgram(m_staticDepthProgram);
     glUniformMatrix4fv(m_staticDepthViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform1i(m_staticDepthBake, 0);
     glFrontFace(GL_CCW);
     glBindVertexArray(m_static.vao);
-    for (size_t k = 0; k < m_staticOrder.size();) {
-        // Chunks next to each other in the buffer go in one draw.
-        const StaticChunk& first = m_static.chunks[m_staticOrder[k].second];
-        uint32_t count = first.indexCount;
-        size_t next = k + 1;
-        while (next < m_staticOrder.size() && m_staticOrder[next].second == m_staticOrder[next - 1].second + 1)
-            count += m_static.chunks[m_staticOrder[next++].second].indexCount;
-        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(size_t(first.firstIndex) * 4));
+    // Runs of visible chunks as they lie in the buffer, one draw each: in a
+    // depth pass the order costs only depth tests, and draws cost the
+    // drawing thread.
+    const std::vector<StaticChunk>& chunks = m_static.chunks;
+    for (size_t i = 0; i < chunks.size();) {
+        if (chunks[i].translucent || !sphereVisible(planes, chunks[i].bounds)) {
+            ++i;
+            continue;
+        }
+        uint32_t count = 0;
+        const uint32_t first = chunks[i].firstIndex;
+        for (; i < chunks.size() && !chunks[i].translucent && sphereVisible(planes, chunks[i].bounds); ++i)
+            count += chunks[i].indexCount;
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<const void*>(size_t(first) * 4));
         ++m_drawCalls;
-        k = next;
     }
     glBindVertexArray(0);
 }
