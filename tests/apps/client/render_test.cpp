@@ -277,6 +277,29 @@ TEST_F(Render, AMovedCasterTakesItsShadowAlong) {
     EXPECT_EQ(over, 0) << "the kept shadow map still shows the caster where it was (worst " << worst << ")";
 }
 
+// What never moves is baked into the light map once; a renderer seen to
+// move is drawn as moving things are from then on, so a door opened and
+// closed again costs one more bake, not one a frame.
+TEST_F(Render, TheStaticWorldIsBakedOnceAndWhatMovesLeavesIt) {
+    startGl(GlApi::Desktop);
+    if (IsSkipped()) return;
+    auto session = playTestScene("LitRoom");
+    engine::World& world = session->world();
+    const auto& stats = renderer->scene().lightMapStats();
+    for (int i = 0; i < 3; ++i) draw(world);
+    EXPECT_EQ(stats.bakes, 1u);
+    const size_t baked = stats.renderers;
+    EXPECT_GT(baked, 0u);
+    engine::SceneObject* crate = world.find("Crate");
+    ASSERT_TRUE(crate);
+    for (int i = 0; i < 3; ++i) {
+        crate->transform().setPosition(crate->transform().position() + engine::Vec3(0.1f, 0, 0));
+        draw(world);
+    }
+    EXPECT_EQ(stats.bakes, 2u) << "a renderer moving every frame is baked again and again";
+    EXPECT_EQ(stats.renderers, baked - 1);
+}
+
 // An alarm beacon flashes in unscaled time: full at the middle of each
 // flash, dark at its ends, also while the game's time is stopped.
 TEST_F(Render, AFlashingLightPulsesInUnscaledTime) {
