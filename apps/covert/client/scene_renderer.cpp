@@ -1228,6 +1228,8 @@ void SceneRenderer::draw(engine::World& world, float scale) {
                 drawBatch(*t.mesh, std::span(&t.instance, 1), t.mirrored);
                 ++drawn;
             }
+            // The material's uniforms are the scene program's.
+            if (!scene) useProgram(view, lights, false, 0);
             setMaterial(m_u.light, {});
         }
         if (!particles.empty() || !glowing.empty()) {

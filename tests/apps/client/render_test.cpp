@@ -75,8 +75,11 @@ TEST_P(GoldenRender, SceneMatchesTheStoredPicture) {
     startGl(api);
     if (IsSkipped()) return;
     auto session = playTestScene(golden_case.scene);
+    while (glGetError() != GL_NO_ERROR) {
+    }
     const Picture actual = draw(session->world());
     ASSERT_EQ(actual.width, kWidth);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "the frame made a GL error";
 
     const std::filesystem::path golden = dataDir() / "golden" / golden_case.picture;
     const char* update = std::getenv("COVERT_UPDATE_GOLDEN");
