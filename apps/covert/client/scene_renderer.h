@@ -11,6 +11,11 @@
 // their form before a level lights them. Each camera's view fades into its
 // background colour towards its far clip; a Skybox camera draws a sky.
 //
+// What never moves (see static_world.cpp) is merged into world space and
+// lit from a light map baked when it first shows or changes: the lamps that
+// never change, the ambient and the sun with its static shadow; its pixels
+// tap a shadow map of what moves alone. Everything else takes the full path.
+//
 // Textured renderers are batched by mesh and material; every batch is culled
 // against each camera's view, so what is behind or beyond the far clip is
 // never sent.
