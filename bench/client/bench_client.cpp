@@ -287,6 +287,13 @@ int main(int argc, char** argv) {
         run.triangles = renderer->scene().lastTriangles();
         run.drawCalls = renderer->scene().lastDrawCalls();
         run.boxes = boxCount ? boxCount : std::max<size_t>(1, (run.triangles + 11) / 12);
+        // That first frame baked the static world's light map (when the level brought one).
+        const auto& map = renderer->scene().lightMapStats();
+        if (map.width > 0)
+            std::printf(
+                "light map %-8s %dx%d texels of %.1f cm, %zu charts, %zu renderers, %zu lamps, baked in %.1f ms\n",
+                run.label.c_str(), map.width, map.height, map.texel * 100, map.charts, map.renderers, map.lamps,
+                map.bakeMilliseconds);
         const bool framed = renderer->scene().keepPlainFrame();
         run.plainTriangles = renderer->scene().plainTriangles();
         run.plainDrawCalls = renderer->scene().plainDrawCalls();

@@ -56,6 +56,14 @@ GLuint buildProgram(GlApi api, const char* vertexSource, const char* fragmentSou
     return 0;
 }
 
+void setVertexAttributes(std::initializer_list<VertexAttribute> attributes, GLsizei stride) {
+    GLuint index = 0;
+    for (const VertexAttribute& a : attributes) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index++, a.size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(a.offset));
+    }
+}
+
 RenderTarget::~RenderTarget() { release(); }
 
 void RenderTarget::release() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ const char* shaderVersionLine(GlApi api);
 // A linked program with the attribute locations fixed by the sources'
 // layout qualifiers; 0 with the compiler's or linker's message in `error`.
 GLuint buildProgram(GlApi api, const char* vertexSource, const char* fragmentSource, std::string& error);
+
+// Float vertex attributes 0, 1, ... of the bound vertex array, from the
+// bound array buffer: each `size` floats at `offset` in a vertex of `stride` bytes.
+struct VertexAttribute {
+    GLint size;
+    size_t offset;
+};
+void setVertexAttributes(std::initializer_list<VertexAttribute> attributes, GLsizei stride);
 
 // An 8-bit RGBA colour buffer with a 24-bit depth buffer, both renderbuffers,
 // so that what is drawn does not depend on any display's colour depth.

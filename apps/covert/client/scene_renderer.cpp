@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "client/frustum.h"
 #include "client/shaders.h"
 #include "engine/components/camera.h"
 #include "engine/components/light.h"
@@ -43,6 +44,31 @@ constexpr GLuint kVertexColorAttribute = 10;
 
 }  // namespace
 
+namespace {
+
+// The light's colour times its intensity, pulsing if it flashes.
+Vec3 shiningColor(const engine::Light& light, double unscaledTime) {
+    float intensity = light.intensity;
+    if (light.flashRate > 0) {
+        const double phase = unscaledTime * double(light.flashRate);
+        intensity *= float(0.5 - 0.5 * std::cos((phase - std::floor(phase)) * 6.283185307179586));
+    }
+    return Vec3(light.color.r, light.color.g, light.color.b) * intensity;
+}
+
+}  // namespace
+
+std::optional<SceneLights::Point> pointLightOf(const engine::Light& light, double unscaledTime) {
+    if (light.lightType == engine::LightType::Directional || light.range <= 0) return std::nullopt;
+    const engine::Transform& t = light.transform();
+    SceneLights::Point p{engine::Vec4(t.position(), light.range), shiningColor(light, unscaledTime)};
+    if (light.lightType == engine::LightType::Spot)
+        p.direction =
+            engine::Vec4(t.forward(), std::cos(glm::radians(std::clamp(light.spotAngle, 1.0f, 179.0f) * 0.5f)));
+    p.light = light.handle();
+    return p;
+}
+
 SceneLights gatherLights(engine::World& world, const Vec3& viewer) {
     SceneLights lights;
     struct Candidate {
@@ -51,24 +77,14 @@ SceneLights gatherLights(engine::World& world, const Vec3& viewer) {
         SceneLights::Point point;
     };
     std::vector<Candidate> candidates;
+    const double time = world.time().unscaledTimePrecise();
     for (engine::Light* light : world.findObjectsOfType<engine::Light>()) {
-        const engine::Color c = light->color;
-        float intensity = light->intensity;
-        if (light->flashRate > 0) {
-            const double phase = world.time().unscaledTimePrecise() * double(light->flashRate);
-            intensity *= float(0.5 - 0.5 * std::cos((phase - std::floor(phase)) * 6.283185307179586));
-        }
-        const Vec3 colour = Vec3(c.r, c.g, c.b) * intensity;
-        const engine::Transform& t = light->transform();
         if (light->lightType == engine::LightType::Directional) {
-            if (lights.directional.size() < 4) lights.directional.emplace_back(t.forward(), colour);
-        } else if (light->range > 0) {
-            SceneLights::Point p{engine::Vec4(t.position(), light->range), colour};
-            if (light->lightType == engine::LightType::Spot)
-                p.direction = engine::Vec4(t.forward(),
-                                           std::cos(glm::radians(std::clamp(light->spotAngle, 1.0f, 179.0f) * 0.5f)));
-            const float distance = glm::length(t.position() - viewer);
-            candidates.push_back({distance - light->range, distance, p});
+            if (lights.directional.size() < 4)
+                lights.directional.emplace_back(light->transform().forward(), shiningColor(*light, time));
+        } else if (auto p = pointLightOf(*light, time)) {
+            const float distance = glm::length(Vec3(p->positionRange) - viewer);
+            candidates.push_back({distance - p->positionRange.w, distance, *p});
         }
     }
     // The shader takes kMaxPointLights: a level lit by more lamps than that
@@ -88,22 +104,6 @@ SceneLights gatherLights(engine::World& world, const Vec3& viewer) {
 
 namespace {
 
-// The six planes of a view's frustum, each (normal, offset) with the inside
-// where dot(normal, p) + offset >= 0.
-std::array<engine::Vec4, 6> frustumPlanes(const Mat4& m) {
-    const engine::Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]),
-        row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
-    std::array<engine::Vec4, 6> planes{row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
-    for (engine::Vec4& p : planes) p /= glm::length(Vec3(p));
-    return planes;
-}
-
-bool sphereVisible(const std::array<engine::Vec4, 6>& planes, const engine::Vec4& sphere) {
-    for (const engine::Vec4& p : planes)
-        if (glm::dot(Vec3(p), Vec3(sphere)) + p.w < -sphere.w) return false;
-    return true;
-}
-
 // The world sphere holding a mesh of `radius` under `model`.
 engine::Vec4 worldBounds(const Mat4& model, float radius) {
     const float stretch =
@@ -116,12 +116,13 @@ engine::Vec4 worldBounds(const Mat4& model, float radius) {
 std::unique_ptr<SceneRenderer> SceneRenderer::create(GlApi api, std::string& error) {
     std::unique_ptr<SceneRenderer> r(new SceneRenderer());
     r->m_api = api;
-    r->m_program = buildProgram(api, shaders::kSceneVertex, shaders::kSceneFragment, error);
+    const std::string surface = std::string(shaders::kSurfaceCommon) + shaders::kSceneFragmentMain;
+    r->m_program = buildProgram(api, shaders::kSceneVertex, surface.c_str(), error);
     if (!r->m_program) return nullptr;
     const GLuint p = r->m_program;
     r->m_u = {glGetUniformLocation(p, "uViewProjection"), glGetUniformLocation(p, "uBillboard"),
               glGetUniformLocation(p, "uCameraRight"), glGetUniformLocation(p, "uCameraUp"), lightUniforms(p)};
-    r->m_skinnedProgram = buildProgram(api, shaders::kSkinnedVertex, shaders::kSceneFragment, error);
+    r->m_skinnedProgram = buildProgram(api, shaders::kSkinnedVertex, surface.c_str(), error);
     if (!r->m_skinnedProgram) return nullptr;
     const GLuint sp = r->m_skinnedProgram;
     r->m_su = {glGetUniformLocation(sp, "uViewProjection"), glGetUniformLocation(sp, "uModel"),
@@ -147,6 +148,21 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(GlApi api, std::string& err
                glGetUniformLocation(pp, "uFogStart"),
                glGetUniformLocation(pp, "uFogEnd"),
                glGetUniformLocation(pp, "uFogColor")};
+    const std::string staticSurface = std::string(shaders::kSurfaceCommon) + shaders::kStaticFragmentMain;
+    const std::string bake = std::string(shaders::kBakePrelude) + shaders::kSurfaceCommon + shaders::kBakeFragmentMain;
+    r->m_staticProgram = buildProgram(api, shaders::kStaticVertex, staticSurface.c_str(), error);
+    if (!r->m_staticProgram) return nullptr;
+    r->m_bakeProgram = buildProgram(api, shaders::kStaticVertex, bake.c_str(), error);
+    if (!r->m_bakeProgram) return nullptr;
+    r->m_stu = staticUniforms(r->m_staticProgram);
+    r->m_bku = staticUniforms(r->m_bakeProgram);
+    r->m_staticDepthProgram = buildProgram(api, shaders::kStaticVertex, shaders::kDepthFragment, error);
+    if (!r->m_staticDepthProgram) return nullptr;
+    r->m_staticDepthViewProjection = glGetUniformLocation(r->m_staticDepthProgram, "uViewProjection");
+    r->m_staticDepthBake = glGetUniformLocation(r->m_staticDepthProgram, "uBake");
+    r->m_dilateProgram = buildProgram(api, shaders::kFullScreenVertex, shaders::kDilateFragment, error);
+    if (!r->m_dilateProgram) return nullptr;
+    r->m_dilateSource = glGetUniformLocation(r->m_dilateProgram, "uSource");
     r->m_skyProgram = buildProgram(api, shaders::kSkyVertex, shaders::kSkyFragment, error);
     if (!r->m_skyProgram) return nullptr;
     const GLuint sky = r->m_skyProgram;
@@ -185,13 +201,17 @@ SceneRenderer::~SceneRenderer() {
     if (m_instanceBuffer) glDeleteBuffers(1, &m_instanceBuffer);
     if (m_program) glDeleteProgram(m_program);
     if (m_skinnedProgram) glDeleteProgram(m_skinnedProgram);
-    for (GLuint p : {m_depthProgram, m_skinnedDepthProgram, m_skyProgram, m_particleProgram})
+    releaseStaticWorld();
+    for (auto& [key, variant] : m_staticVariants)
+        if (variant.program != m_staticProgram) glDeleteProgram(variant.program);
+    for (GLuint p : {m_depthProgram, m_skinnedDepthProgram, m_skyProgram, m_particleProgram, m_staticProgram,
+                     m_staticDepthProgram, m_bakeProgram, m_dilateProgram})
         if (p) glDeleteProgram(p);
     for (auto& [name, texture] : m_materialTextures)
         if (texture) glDeleteTextures(1, &texture);
-    for (GLuint t : {m_shadowTexture, m_staticShadowTexture})
+    for (GLuint t : {m_shadowTexture, m_staticShadowTexture, m_movingShadowTexture})
         if (t) glDeleteTextures(1, &t);
-    for (GLuint f : {m_shadowFramebuffer, m_staticShadowFramebuffer})
+    for (GLuint f : {m_shadowFramebuffer, m_staticShadowFramebuffer, m_movingShadowFramebuffer})
         if (f) glDeleteFramebuffers(1, &f);
     if (m_skyVao) glDeleteVertexArrays(1, &m_skyVao);
     if (m_skyBuffer) glDeleteBuffers(1, &m_skyBuffer);
@@ -221,6 +241,7 @@ SceneRenderer::GpuMesh SceneRenderer::upload(const MeshData& mesh) {
                  GL_STATIC_DRAW);
     m.indexCount = GLsizei(mesh.indices.size());
     for (const MeshVertex& v : mesh.vertices) m.radius = std::max(m.radius, glm::length(v.position));
+    m.data = std::make_shared<const MeshData>(mesh);
     for (GLuint a = kInstanceAttribute; a < kInstanceAttribute + 8; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
@@ -415,15 +436,21 @@ void SceneRenderer::setPointLights(const LightUniforms& u, const SceneLights& li
     if (m_pointsSet && chosen == m_pointsChosen) return;
     m_pointsSet = true;
     m_pointsChosen = chosen;
+    SceneLights::Point points[kMaxPointLights];
+    size_t np = 0;
+    for (size_t i = 0; i < all; ++i)
+        if (chosen & (1u << i)) points[np++] = lights.point[i];
+    uploadPointLights(u, std::span(points, np));
+}
+
+void SceneRenderer::uploadPointLights(const LightUniforms& u, std::span<const SceneLights::Point> given) {
     engine::Vec4 points[kMaxPointLights], directions[kMaxPointLights];
     Vec3 pointColours[kMaxPointLights];
-    GLsizei np = 0;
-    for (size_t i = 0; i < all; ++i) {
-        if (!(chosen & (1u << i))) continue;
-        points[np] = lights.point[i].positionRange;
-        pointColours[np] = lights.point[i].color;
-        directions[np] = lights.point[i].direction;
-        ++np;
+    const GLsizei np = GLsizei(std::min(given.size(), kMaxPointLights));
+    for (GLsizei i = 0; i < np; ++i) {
+        points[i] = given[size_t(i)].positionRange;
+        pointColours[i] = given[size_t(i)].color;
+        directions[i] = given[size_t(i)].direction;
     }
     glUniform1i(u.pointCount, np);
     if (np) {
@@ -466,20 +493,12 @@ SceneRenderer::GpuModel SceneRenderer::uploadModel(std::unique_ptr<engine::Model
     glGenBuffers(1, &m.mesh.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, m.mesh.vertices);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(engine::ModelVertex)), v.data(), GL_STATIC_DRAW);
-    struct Attribute {
-        GLint size;
-        size_t offset;
-    };
-    const Attribute attributes[] = {{3, offsetof(engine::ModelVertex, position)},
-                                    {3, offsetof(engine::ModelVertex, normal)},
-                                    {4, offsetof(engine::ModelVertex, color)},
-                                    {4, offsetof(engine::ModelVertex, joints)},
-                                    {4, offsetof(engine::ModelVertex, weights)}};
-    for (GLuint a = 0; a < std::size(attributes); ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, attributes[a].size, GL_FLOAT, GL_FALSE, sizeof(engine::ModelVertex),
-                              reinterpret_cast<const void*>(attributes[a].offset));
-    }
+    setVertexAttributes({{3, offsetof(engine::ModelVertex, position)},
+                         {3, offsetof(engine::ModelVertex, normal)},
+                         {4, offsetof(engine::ModelVertex, color)},
+                         {4, offsetof(engine::ModelVertex, joints)},
+                         {4, offsetof(engine::ModelVertex, weights)}},
+                        sizeof(engine::ModelVertex));
     glGenBuffers(1, &m.mesh.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.mesh.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data->indices.size() * sizeof(uint32_t)), data->indices.data(),
@@ -695,7 +714,10 @@ bool SceneRenderer::keepPlainFrame() {
     };
     for (const Batch& b : m_solid)
         for (size_t i = 0; i < b.instances.size(); ++i) add(b.mesh, b.mirrored, b.bounds[i], b.instances[i]);
-    for (const Translucent& t : m_translucent) add(t.mesh, t.mirrored, t.bounds, t.instance);
+    for (const StaticCandidate& c : m_candidates)
+        if (c.baked) add(c.mesh, c.mirrored, c.bounds, MeshInstance::make(c.model, c.color));
+    for (const Translucent& t : m_translucent)
+        if (t.staticChunk < 0) add(t.mesh, t.mirrored, t.bounds, t.instance);
     for (const Figure& f : m_figures) {
         if (!sphereVisible(planes, f.bounds)) continue;
         Figure kept = f;
@@ -768,6 +790,7 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
         };
         make(m_shadowTexture, m_shadowFramebuffer, true);
         make(m_staticShadowTexture, m_staticShadowFramebuffer, false);
+        make(m_movingShadowTexture, m_movingShadowFramebuffer, true);
         m_shadowSize = size;
         m_shadowKeyValid = false;
         m_shadowHasFigures = false;
@@ -801,6 +824,7 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
         for (size_t i = 0; i < bytes; ++i) key = (key ^ p[i]) * 1099511628211ull;
     };
     mix(glm::value_ptr(view.viewProjection), sizeof(Mat4));
+    mix(&m_static.generation, sizeof m_static.generation);
     for (const Batch& b : solid) {
         if (!b.castsShadows) continue;
         mix(&b.mesh, sizeof b.mesh);
@@ -847,6 +871,7 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
         glUniform1i(m_depthBillboard, 0);
         for (const Batch& b : solid)
             if (b.castsShadows) drawBatch(*b.mesh, visible(b, view.viewProjection), b.mirrored, false);
+        drawStaticDepth(view.viewProjection);
         m_shadowKey = key;
         m_shadowKeyValid = true;
     }
@@ -868,6 +893,18 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
                   figureTexels[3] - figureTexels[1]);
         drawFigures(view, lights, true);
         glDisable(GL_SCISSOR_TEST);
+    }
+    if (staticDrawn()) {
+        // The static world's own shadows are baked: its pixels tap a map of
+        // what moves alone.
+        glBindFramebuffer(GL_FRAMEBUFFER, m_movingShadowFramebuffer);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUseProgram(m_depthProgram);
+        glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+        glUniform1i(m_depthBillboard, 0);
+        for (const Batch& b : solid)
+            if (b.castsShadows) drawBatch(*b.mesh, visible(b, view.viewProjection), b.mirrored, false);
+        if (figuresInReach) drawFigures(view, lights, true);
     }
     m_shadowHasFigures = figuresInReach;
     m_shadowFigureTexels = figuresInReach ? figureTexels : std::array<int, 4>{0, 0, 0, 0};
@@ -920,6 +957,14 @@ void SceneRenderer::draw(engine::World& world, float scale) {
     std::vector<MeshInstance> particles, glowing;  // alpha-blended, additive
     m_figures.clear();
     m_figureBones.clear();
+    m_candidates.clear();
+    auto addSolid = [&](const GpuMesh* mesh, bool mirrored, const Material& material, bool casts, const Mat4& model,
+                        engine::Color color, const engine::Vec4& bounds) {
+        auto [it, added] = batchOf.try_emplace({mesh, mirrored, material, casts}, solid.size());
+        if (added) solid.push_back({mesh, mirrored, material, casts, {}, {}});
+        solid[it->second].instances.push_back(MeshInstance::make(model, color));
+        solid[it->second].bounds.push_back(bounds);
+    };
     world.forEachObject(
         [&](engine::SceneObject& object) {
             for (engine::MeshRenderer* r : object.getComponents<engine::MeshRenderer>()) {
@@ -937,20 +982,23 @@ void SceneRenderer::draw(engine::World& world, float scale) {
                 const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
                 const Material material = materialFor(*r, world.assets(), world.log());
                 const engine::Vec4 bounds = worldBounds(model, mesh->radius);
+                // A camera's own things (the gun in hand) would throw a
+                // shadow of the view over the world and redraw the map with
+                // every sway.
+                bool carried = false;
+                for (const engine::SceneObject* o = object.parent(); o && !carried; o = o->parent())
+                    carried = o->getComponent<engine::Camera>() != nullptr;
+                const engine::HandleId id = object.handle();
+                if (!carried && !material.emissive && !m_lightMapUnsupported &&
+                    !m_movers.count({id.index, id.generation}) && isStaticObject(object)) {
+                    m_candidates.push_back({id, mesh, mirrored, material, model, r->color, bounds});
+                    continue;
+                }
                 if (r->color.a < 1.0f) {
                     translucent.push_back(
                         {mesh, mirrored, material, Vec3(model[3]), bounds, MeshInstance::make(model, r->color)});
                 } else {
-                    // A camera's own things (the gun in hand) would throw a
-                    // shadow of the view over the world and redraw the map
-                    // with every sway.
-                    bool carried = false;
-                    for (const engine::SceneObject* o = object.parent(); o && !carried; o = o->parent())
-                        carried = o->getComponent<engine::Camera>() != nullptr;
-                    auto [it, added] = batchOf.try_emplace({mesh, mirrored, material, !carried}, solid.size());
-                    if (added) solid.push_back({mesh, mirrored, material, !carried, {}, {}});
-                    solid[it->second].instances.push_back(MeshInstance::make(model, r->color));
-                    solid[it->second].bounds.push_back(bounds);
+                    addSolid(mesh, mirrored, material, !carried, model, r->color, bounds);
                 }
             }
             for (engine::ParticleSystem* ps : object.getComponents<engine::ParticleSystem>()) {
@@ -970,6 +1018,25 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         false);
     const engine::Camera* viewer = engine::Camera::main(world);
     const SceneLights lights = gatherLights(world, viewer ? viewer->transform().position() : Vec3(0));
+    refreshStaticWorld(world, lights);
+    // What the light map does not hold is drawn as what moves is.
+    for (const StaticCandidate& c : m_candidates) {
+        if (c.baked) continue;
+        if (c.color.a < 1.0f)
+            translucent.push_back(
+                {c.mesh, c.mirrored, c.material, Vec3(c.model[3]), c.bounds, MeshInstance::make(c.model, c.color)});
+        else
+            addSolid(c.mesh, c.mirrored, c.material, true, c.model, c.color, c.bounds);
+    }
+    // The static world's see-through chunks are sorted with the others.
+    for (size_t i = 0; i < m_static.chunks.size() && staticDrawn(); ++i)
+        if (m_static.chunks[i].translucent) {
+            Translucent t;
+            t.position = Vec3(m_static.chunks[i].bounds);
+            t.bounds = m_static.chunks[i].bounds;
+            t.staticChunk = int(i);
+            translucent.push_back(t);
+        }
 
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -1098,11 +1165,14 @@ void SceneRenderer::draw(engine::World& world, float scale) {
             glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
             glUniform1i(m_depthBillboard, 0);
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            drawStaticDepth(view.viewProjection);
+            glUseProgram(m_depthProgram);
             for (const Shown& shown : m_shown)
                 drawUploaded(*solid[shown.batch].mesh, shown.first, shown.count, solid[shown.batch].mirrored, false);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glDepthFunc(GL_LEQUAL);
         }
+        drawn += drawStaticLit(view, lights);
         useProgram(view, lights, false, 0);
         bool fillSet = false;
         for (const Shown& shown : m_shown) {
@@ -1141,13 +1211,25 @@ void SceneRenderer::draw(engine::World& world, float scale) {
                 return glm::dot(a.position - eye, a.position - eye) > glm::dot(b.position - eye, b.position - eye);
             });
             useProgram(view, lights, false, 0);
+            bool scene = true;  // the scene program is in use
             for (const Translucent& t : translucent) {
                 if (!sphereVisible(planes, t.bounds)) continue;
+                if (t.staticChunk >= 0) {
+                    drawn += drawStaticChunk(view, lights, size_t(t.staticChunk));
+                    scene = false;
+                    continue;
+                }
+                if (!scene) {
+                    useProgram(view, lights, false, 0);
+                    scene = true;
+                }
                 setMaterial(m_u.light, t.material);
                 setPointLights(m_u.light, lights, lightsReaching(lights, t.bounds));
                 drawBatch(*t.mesh, std::span(&t.instance, 1), t.mirrored);
                 ++drawn;
             }
+            // The material's uniforms are the scene program's.
+            if (!scene) useProgram(view, lights, false, 0);
             setMaterial(m_u.light, {});
         }
         if (!particles.empty() || !glowing.empty()) {

@@ -11,6 +11,11 @@
 // their form before a level lights them. Each camera's view fades into its
 // background colour towards its far clip; a Skybox camera draws a sky.
 //
+// What never moves (see static_world.cpp) is merged into world space and
+// lit from a light map baked when it first shows or changes: the lamps that
+// never change, the ambient and the sun with its static shadow; its pixels
+// tap a shadow map of what moves alone. Everything else takes the full path.
+//
 // Textured renderers are batched by mesh and material; every batch is culled
 // against each camera's view, so what is behind or beyond the far clip is
 // never sent.
@@ -28,6 +33,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -45,6 +51,8 @@ class Assets;
 class Log;
 class World;
 class Camera;
+class Light;
+class SceneObject;
 }  // namespace engine
 
 namespace covert::client {
@@ -66,6 +74,7 @@ struct SceneLights {
         engine::Vec4 positionRange;
         engine::Vec3 color;
         engine::Vec4 direction{0, 0, 1, -2};  // spot: where it shines and its cone's cosine; w -2: all round
+        engine::HandleId light{};             // the Light it comes from
     };
     std::vector<Point> point;
 };
@@ -77,6 +86,11 @@ constexpr size_t kMaxPointLights = 8;
 // fill light of this strength from over the viewer's shoulder.
 constexpr float kCarriedAmbient = 0.45f;
 constexpr float kCarriedFill = 0.8f;
+
+// A point or spot light as the shader takes it, at this moment of unscaled
+// time (a flashing light pulses); nothing for a directional light or one of
+// no range.
+std::optional<SceneLights::Point> pointLightOf(const engine::Light& light, double unscaledTime);
 
 // The world's lights for a frame seen from `viewer`: up to four directional
 // ones in scene order, and the kMaxPointLights point and spot lights that
@@ -149,13 +163,27 @@ public:
     const engine::ModelData* modelFor(const engine::SkinnedMeshRenderer& renderer, engine::Assets* assets,
                                       engine::Log& log);
 
+    // The static world's light map as last baked (at a level's load, or
+    // when what it holds changed): what never moves is drawn from it.
+    struct LightMapStats {
+        int width = 0, height = 0;  // texels; 0: nothing is baked
+        float texel = 0;            // metres
+        size_t charts = 0;
+        size_t renderers = 0;  // drawn from the map
+        size_t lamps = 0;      // baked into it
+        double bakeMilliseconds = 0;
+        size_t bakes = 0;  // since the renderer was made
+    };
+    const LightMapStats& lightMapStats() const { return m_static.stats; }
+
 private:
     struct GpuMesh {
         GLuint vao = 0;
         GLuint vertices = 0;
         GLuint indices = 0;
         GLsizei indexCount = 0;
-        float radius = 0;  // of a sphere round the origin holding every vertex
+        float radius = 0;                      // of a sphere round the origin holding every vertex
+        std::shared_ptr<const MeshData> data;  // what was uploaded, for the light map
     };
     struct Material {
         GLuint albedo = 0;  // 0: the plain colour
@@ -192,6 +220,7 @@ private:
         engine::Vec3 position{0};
         engine::Vec4 bounds{0};
         MeshInstance instance;
+        int staticChunk = -1;  // 0 or more: this chunk of the static world instead
     };
 
     SceneRenderer() = default;
@@ -220,6 +249,8 @@ private:
     Material materialFor(const engine::MeshRenderer& renderer, engine::Assets* assets, engine::Log& log);
     GLuint textureFor(const std::string& name, const engine::MeshRenderer& renderer, engine::Assets* assets,
                       engine::Log& log);
+    // Gives the program `points` (up to kMaxPointLights), whatever it had.
+    static void uploadPointLights(const LightUniforms& u, std::span<const SceneLights::Point> points);
     // Renders the depth map of the first directional light for `camera`.
     bool renderShadowMap(const engine::Camera& camera, const SceneLights& lights, const std::vector<Batch>& solid,
                          GLint viewport[4]);
@@ -242,6 +273,90 @@ private:
     // `splitByLights`: a batch in parts that share the lamps reaching them.
     void gatherShown(const std::vector<Batch>& solid, const SceneLights& lights, const engine::Mat4& viewProjection,
                      engine::Vec3 eye, bool splitByLights);
+
+    // --- The static world (static_world.cpp) --------------------------------
+    // What may be drawn from the light map: an opaque, lit renderer on an
+    // object that nothing moves (see isStaticObject), as this frame has it.
+    struct StaticCandidate {
+        engine::HandleId object;
+        const GpuMesh* mesh = nullptr;
+        bool mirrored = false;
+        Material material;
+        engine::Mat4 model{1};
+        engine::Color color;
+        engine::Vec4 bounds{0};
+        bool baked = false;  // drawn from the light map this frame
+        bool sameAs(const StaticCandidate& o) const;
+    };
+    struct StaticLamp {
+        engine::HandleId light;
+        SceneLights::Point point;
+    };
+    struct StaticChunk {
+        Material material;
+        uint32_t firstIndex = 0, indexCount = 0;  // triangles, into the static index buffer
+        uint32_t firstEdge = 0, edgeCount = 0;    // lines, for the bake
+        engine::Vec4 bounds{0};
+        size_t renderers = 0;
+        bool translucent = false;  // one see-through renderer: drawn after the solid world, casting no shadow
+    };
+    struct StaticWorld {
+        std::vector<StaticCandidate> entries;  // as baked, in the tree's order
+        std::vector<bool> placed;              // per entry: in the map (too large for it: drawn as moving)
+        std::vector<StaticLamp> lamps;
+        std::vector<std::pair<engine::Vec3, engine::Vec3>> directional;
+        engine::Vec3 ambient{0};
+        bool shadows = false;
+        bool valid = false;  // something was baked
+        GLuint vao = 0, vertices = 0, indices = 0, lightMap = 0;
+        std::vector<StaticChunk> chunks;
+        LightMapStats stats;
+        uint64_t generation = 0;
+    };
+    static bool isStaticObject(const engine::SceneObject& object);
+    static bool isStaticLight(const engine::Light& light);
+    // Compares this frame's candidates and static lamps with what was baked;
+    // what changed since is never baked again, and the map is baked anew
+    // whenever what it holds changed. Marks the candidates drawn from it.
+    void refreshStaticWorld(engine::World& world, const SceneLights& lights);
+    void bakeStaticWorld(const std::vector<size_t>& chosen, std::vector<StaticLamp> lamps, const SceneLights& lights);
+    void releaseStaticWorld();
+    void drawStaticDepth(const engine::Mat4& viewProjection);
+    // The static world's solid chunks lit from its map; the renderers drawn.
+    size_t drawStaticLit(const SceneView& view, const SceneLights& lights);
+    // One chunk of it (a see-through one, in its place among the others).
+    size_t drawStaticChunk(const SceneView& view, const SceneLights& lights, size_t chunk);
+    // The lamps of the frame not baked into the map, one bit each.
+    uint8_t unbakedLights(const SceneLights& lights) const;
+    bool staticDrawn() const { return m_static.valid && m_static.stats.renderers > 0; }
+    StaticWorld m_static;
+    std::vector<StaticCandidate> m_candidates;
+    std::set<std::pair<uint32_t, uint32_t>> m_movers;  // objects and lights seen to change: never baked
+    std::set<std::pair<uint32_t, uint32_t>> m_gone;    // baked once, then gone
+    bool m_lightMapUnsupported = false;                // no float colour buffer: everything is drawn as moving
+    GLuint m_staticProgram = 0, m_staticDepthProgram = 0, m_bakeProgram = 0, m_dilateProgram = 0;
+    struct StaticUniforms {
+        GLint viewProjection, bake, lightMap, shadowTexel;
+        GLint lampCount, lampPositionRange, lampColor, lampDirection;
+        LightUniforms light;
+    } m_stu{}, m_bku{};
+    static StaticUniforms staticUniforms(GLuint program);
+    // The static surface's program for one kind of surface: its texturing,
+    // whether it taps the shadow map and whether it has lamps to loop over
+    // (made when first needed; the generic program m_staticProgram if the
+    // driver will not build it).
+    struct StaticVariant {
+        GLuint program = 0;
+        StaticUniforms u{};
+    };
+    std::map<int, StaticVariant> m_staticVariants;
+    const StaticVariant& staticVariant(const Material& material, bool shadowed, bool lamps);
+    // Binds the variant with the view, the lights, the moving casters' shadow map and the light map.
+    void useStaticVariant(const StaticVariant& variant, const SceneView& view, const SceneLights& lights);
+    GLint m_staticDepthViewProjection = -1, m_staticDepthBake = -1, m_dilateSource = -1;
+    // The shadow map of what moves alone (figures and moving solid casters),
+    // which the static world's pixels tap: their static shadow is baked.
+    GLuint m_movingShadowTexture = 0, m_movingShadowFramebuffer = 0;
 
     GlApi m_api = GlApi::Desktop;
     GLuint m_program = 0;

@@ -130,9 +130,29 @@ void main() {
 // test depth only after shading, so every hidden pixel would be shaded too.
 // The renderer lists per batch only the point lights whose range reaches
 // it, so most pixels loop over few of the eight.
-inline constexpr const char* kSceneFragment = R"(
+inline constexpr const char* kSurfaceCommon = R"(
 precision highp float;
 precision highp sampler2DShadow;
+// A program built for one kind of surface defines these as constants, and
+// the compiler drops what they switch off: a software rasteriser runs the
+// code under a branch on a uniform whichever way it goes.
+#ifndef TEXTURED
+#define TEXTURED uTextured
+#endif
+#ifndef TEXTURE_SPACE
+#define TEXTURE_SPACE uTextureSpace
+#endif
+#ifndef SHADOWED
+#define SHADOWED uShadowed
+#endif
+#ifndef POINT_COUNT
+#define POINT_COUNT uPointCount
+#endif
+#ifndef POINT_POSITION_RANGE
+#define POINT_POSITION_RANGE uPointPositionRange
+#define POINT_COLOR uPointColor
+#define POINT_DIRECTION uPointDirection
+#endif
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -175,18 +195,17 @@ float shadowAt(vec3 s) {
     return texture(uShadowMap, vec3(s.xy, s.z - 0.0015));
 }
 
-void main() {
-    float fog = clamp((length(vWorld - uEye) - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
-    // Past the fog's end nothing of the surface shows.
-    if (uUnlit == 1 || fog >= 1.0) {
-        fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
-        return;
-    }
-    vec3 n = normalize(vNormal);
+float fogAt() {
+    return clamp((length(vWorld - uEye) - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
+}
+
+// The colour of the surface at the pixel; `n` comes in as the surface's
+// normal and goes out bent by the normal map, if there is one.
+vec4 surfaceAlbedo(inout vec3 n) {
     vec4 albedo = vColor;
-    if (uTextured > 0) {
-        vec3 q = uTextureSpace == 1 ? vLocal : vWorld;
-        vec3 m0 = uTextureSpace == 1 ? normalize(vLocalNormal) : n;
+    if (TEXTURED > 0) {
+        vec3 q = TEXTURE_SPACE == 1 ? vLocal : vWorld;
+        vec3 m0 = TEXTURE_SPACE == 1 ? normalize(vLocalNormal) : n;
         vec3 a = abs(m0);
         vec2 uv;
         vec3 t;
@@ -206,33 +225,218 @@ void main() {
         }
         uv /= uTextureScale;
         // Rows run down the picture; an object's tile is centred on its origin, upright.
-        if (uTextureSpace == 1) uv = vec2(uv.x + 0.5, 0.5 - uv.y);
+        if (TEXTURE_SPACE == 1) uv = vec2(uv.x + 0.5, 0.5 - uv.y);
         albedo *= texture(uAlbedo, uv);
         // The object's own axes are not the world's: its normal map would bend the wrong way.
-        if (uTextured == 2 && uTextureSpace == 0) {
+        if (TEXTURED == 2 && TEXTURE_SPACE == 0) {
             vec3 m = texture(uNormalMap, uv).xyz * 2.0 - 1.0;
             n = normalize(t * m.x + b * m.y + n * m.z);
         }
     }
+    return albedo;
+}
+
+// The lamps' light on a surface facing `n` at the pixel. The uniforms are
+// read in the loop itself: handed to a function, an element of a uniform
+// array indexed by the loop makes the compiler copy the array for every
+// pixel, which doubled this shader's cost on a software rasteriser.
+vec3 pointLights(vec3 n) {
+    vec3 light = vec3(0.0);
+    for (int i = 0; i < POINT_COUNT; ++i) {
+        vec3 toLight = POINT_POSITION_RANGE[i].xyz - vWorld;
+        float distance = length(toLight);
+        float fade = clamp(1.0 - distance / POINT_POSITION_RANGE[i].w, 0.0, 1.0);
+        if (distance <= 0.0) continue;
+        vec3 l = toLight / distance;
+        float cone = 1.0;
+        if (POINT_DIRECTION[i].w > -1.5)
+            cone = smoothstep(POINT_DIRECTION[i].w, mix(POINT_DIRECTION[i].w, 1.0, 0.3), dot(-l, POINT_DIRECTION[i].xyz));
+        light += POINT_COLOR[i] * fade * fade * cone * max(dot(n, l), 0.0);
+    }
+    return light;
+}
+)";
+
+inline constexpr const char* kSceneFragmentMain = R"(
+void main() {
+    float fog = fogAt();
+    // Past the fog's end nothing of the surface shows.
+    if (uUnlit == 1 || fog >= 1.0) {
+        fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    vec4 albedo = surfaceAlbedo(n);
     vec3 light = uAmbient;
     for (int i = 0; i < uDirectionalCount; ++i) {
         float lit = max(dot(n, -uDirectionalDirection[i]), 0.0);
         if (i == 0 && uShadowed == 1 && lit > 0.0) lit *= shadowAt(vShadow);
         light += uDirectionalColor[i] * lit;
     }
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 toLight = uPointPositionRange[i].xyz - vWorld;
-        float distance = length(toLight);
-        float fade = clamp(1.0 - distance / uPointPositionRange[i].w, 0.0, 1.0);
-        if (distance <= 0.0) continue;
-        vec3 l = toLight / distance;
-        float cone = 1.0;
-        if (uPointDirection[i].w > -1.5)
-            cone = smoothstep(uPointDirection[i].w, mix(uPointDirection[i].w, 1.0, 0.3), dot(-l, uPointDirection[i].xyz));
-        light += uPointColor[i] * fade * fade * cone * max(dot(n, l), 0.0);
-    }
+    light += pointLights(n);
     fragColor = vec4(mix(albedo.rgb * light, uFogColor, fog), albedo.a);
 }
+)";
+
+// The static world (what never moves), merged into world space, with the
+// light that never changes read from its light map: per vertex the world
+// position (0), normal (1), colour (2), light map coordinates (3) and the
+// mesh's own position (4) and normal (5), for textures laid on the object's
+// axes.
+inline constexpr const char* kStaticVertex = R"(
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLightUv;
+layout(location = 4) in vec3 aLocal;
+layout(location = 5) in vec3 aLocalNormal;
+
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+// 1: drawn where it lies in the light map (the bake), not where it is seen.
+uniform int uBake;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vCorner;
+out vec3 vLocal;
+out vec3 vLocalNormal;
+out vec3 vShadow;
+out vec2 vLightUv;
+invariant gl_Position;
+
+void main() {
+    vWorld = aPosition;
+    vNormal = aNormal;
+    vColor = aColor;
+    vCorner = vec2(0.0);
+    vLocal = aLocal;
+    vLocalNormal = aLocalNormal;
+    vLightUv = aLightUv;
+    vShadow = (uShadowMatrix * vec4(aPosition + aNormal * 0.04, 1.0)).xyz;
+    gl_Position = uBake == 1 ? vec4(aLightUv * 2.0 - 1.0, 0.0, 1.0) : uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// A static pixel: its albedo, the baked light (lamps, ambient and the other
+// directional lights in rgb; the first directional light's share, its
+// static shadow included, in alpha) and fog. The first light's share is
+// darkened by a tap of a shadow map holding only what moves (figures,
+// doors, carts); lamps that flash or move are still lit here, usually none.
+// A normal map bends the sun's share exactly (its direction is known) and
+// the lamps' as if they shone from above the surface, which is where a
+// room's lamps hang.
+inline constexpr const char* kStaticFragmentMain = R"(
+in vec2 vLightUv;
+uniform sampler2D uLightMap;
+
+void main() {
+    float fog = fogAt();
+    if (fog >= 1.0) {
+        fragColor = vec4(uFogColor, 1.0);
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    vec3 bent = n;
+    vec4 albedo = surfaceAlbedo(bent);
+    vec4 baked = texture(uLightMap, vLightUv);
+    float sun = baked.a;
+    if (SHADOWED == 1 && sun > 0.0) sun *= shadowAt(vShadow);
+    vec3 lamps = max(baked.rgb - uAmbient, vec3(0.0));
+    if (TEXTURED == 2 && TEXTURE_SPACE == 0) {
+        vec3 above = normalize(n + vec3(0.0, 0.6, 0.0));
+        lamps *= max(dot(bent, above), 0.0) / dot(n, above);
+        vec3 toSun = -uDirectionalDirection[0];
+        sun *= min(max(dot(bent, toSun), 0.0) / max(dot(n, toSun), 0.001), 2.0);
+    }
+    vec3 sunColor = uDirectionalCount > 0 ? uDirectionalColor[0] : vec3(0.0);
+    vec3 light = uAmbient + lamps + sunColor * sun + pointLights(bent);
+    fragColor = vec4(mix(albedo.rgb * light, uFogColor, fog), albedo.a);
+}
+)";
+
+// The bake: the static world drawn into its light map, each texel lit as
+// kSceneFragmentMain would light it (without the normal map, which the
+// static pixel applies). The first directional light's share, shadowed by
+// the static casters alone, goes to alpha; the rest of the light to rgb.
+// Before kSurfaceCommon in the bake: every static lamp reaching what is
+// drawn (a level has a few dozen at most), looped over by pointLights.
+inline constexpr const char* kBakePrelude = R"(
+precision highp float;
+uniform int uBakeLampCount;
+uniform vec4 uBakeLampPositionRange[32];
+uniform vec3 uBakeLampColor[32];
+uniform vec4 uBakeLampDirection[32];
+#define POINT_COUNT uBakeLampCount
+#define POINT_POSITION_RANGE uBakeLampPositionRange
+#define POINT_COLOR uBakeLampColor
+#define POINT_DIRECTION uBakeLampDirection
+)";
+
+inline constexpr const char* kBakeFragmentMain = R"(
+// A map over the whole static world, finer than the frame's: four taps
+// soften its edges as the frame's filtered tap does.
+uniform vec2 uShadowTexel;
+
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 light = uAmbient;
+    float sun = 0.0;
+    for (int i = 0; i < uDirectionalCount; ++i) {
+        float lit = max(dot(n, -uDirectionalDirection[i]), 0.0);
+        if (i > 0) {
+            light += uDirectionalColor[i] * lit;
+        } else {
+            if (uShadowed == 1 && lit > 0.0)
+                lit *= 0.25 * (shadowAt(vShadow + vec3(-uShadowTexel.x, -uShadowTexel.y, 0.0)) +
+                               shadowAt(vShadow + vec3(uShadowTexel.x, -uShadowTexel.y, 0.0)) +
+                               shadowAt(vShadow + vec3(-uShadowTexel.x, uShadowTexel.y, 0.0)) +
+                               shadowAt(vShadow + vec3(uShadowTexel.x, uShadowTexel.y, 0.0)));
+            sun = lit;
+        }
+    }
+    light += pointLights(n);
+    fragColor = vec4(light, sun);
+}
+)";
+
+// Fills the empty texels round each chart of a light map from their
+// covered neighbours (alpha 0 or more), so that filtering at a chart's edge
+// reads the chart's own light, not the dark of the empty atlas.
+inline constexpr const char* kDilateFragment = R"(
+precision highp float;
+uniform sampler2D uSource;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 size = textureSize(uSource, 0);
+    vec4 here = texelFetch(uSource, p, 0);
+    if (here.a >= 0.0) {
+        fragColor = here;
+        return;
+    }
+    vec4 sum = vec4(0.0);
+    float count = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x) {
+            ivec2 q = clamp(p + ivec2(x, y), ivec2(0), size - 1);
+            vec4 v = texelFetch(uSource, q, 0);
+            if (v.a >= 0.0) {
+                sum += v;
+                count += 1.0;
+            }
+        }
+    fragColor = count > 0.0 ? sum / count : here;
+}
+)";
+
+// The dilation's full-screen triangle.
+inline constexpr const char* kFullScreenVertex = R"(
+precision highp float;
+layout(location = 0) in vec2 aPosition;
+void main() { gl_Position = vec4(aPosition, 0.0, 1.0); }
 )";
 
 // Particles: camera-facing soft discs, fogged like the surfaces they float among.

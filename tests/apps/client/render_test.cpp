@@ -75,8 +75,11 @@ TEST_P(GoldenRender, SceneMatchesTheStoredPicture) {
     startGl(api);
     if (IsSkipped()) return;
     auto session = playTestScene(golden_case.scene);
+    while (glGetError() != GL_NO_ERROR) {
+    }
     const Picture actual = draw(session->world());
     ASSERT_EQ(actual.width, kWidth);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "the frame made a GL error";
 
     const std::filesystem::path golden = dataDir() / "golden" / golden_case.picture;
     const char* update = std::getenv("COVERT_UPDATE_GOLDEN");
@@ -263,9 +266,41 @@ TEST_F(Render, AMovedCasterTakesItsShadowAlong) {
     ASSERT_TRUE(fresh) << error;
     Picture first;
     ASSERT_TRUE(fresh->renderPixels(world, 1, first.rgba, first.width, first.height, error)) << error;
-    int over = 0;
-    for (size_t i = 0; i < kept.rgba.size(); ++i) over += std::abs(int(kept.rgba[i]) - int(first.rgba[i])) > kTolerance;
-    EXPECT_EQ(over, 0) << "the kept shadow map still shows the caster where it was";
+    // What never moved is lit from a light map baked with the casters of
+    // its time: the fresh renderer bakes one with a shadow map fitted to
+    // another world, so shadow edges may differ by some levels. A shadow
+    // left where the caster stood differs by far more.
+    constexpr int kShadowEdgeTolerance = 40;
+    int over = 0, worst = 0;
+    for (size_t i = 0; i < kept.rgba.size(); ++i) {
+        const int d = std::abs(int(kept.rgba[i]) - int(first.rgba[i]));
+        over += d > kShadowEdgeTolerance;
+        worst = std::max(worst, d);
+    }
+    EXPECT_EQ(over, 0) << "the kept shadow map still shows the caster where it was (worst " << worst << ")";
+}
+
+// What never moves is baked into the light map once; a renderer seen to
+// move is drawn as moving things are from then on, so a door opened and
+// closed again costs one more bake, not one a frame.
+TEST_F(Render, TheStaticWorldIsBakedOnceAndWhatMovesLeavesIt) {
+    startGl(GlApi::Desktop);
+    if (IsSkipped()) return;
+    auto session = playTestScene("LitRoom");
+    engine::World& world = session->world();
+    const auto& stats = renderer->scene().lightMapStats();
+    for (int i = 0; i < 3; ++i) draw(world);
+    EXPECT_EQ(stats.bakes, 1u);
+    const size_t baked = stats.renderers;
+    EXPECT_GT(baked, 0u);
+    engine::SceneObject* crate = world.find("Crate");
+    ASSERT_TRUE(crate);
+    for (int i = 0; i < 3; ++i) {
+        crate->transform().setPosition(crate->transform().position() + engine::Vec3(0.1f, 0, 0));
+        draw(world);
+    }
+    EXPECT_EQ(stats.bakes, 2u) << "a renderer moving every frame is baked again and again";
+    EXPECT_EQ(stats.renderers, baked - 1);
 }
 
 // An alarm beacon flashes in unscaled time: full at the middle of each
