@@ -543,11 +543,18 @@ uint32_t CharacterController::Move(const Vec3& motion) {
     PhysicsWorld::Impl& impl = m_physics->impl();
     ColliderEntry& entry = *m_entry;
     Transform& t = transform();
-    if (entry.shapeDirty || t.version() != entry.syncedVersion) impl.refresh(entry);
-    if (!entry.inBullet) return CollisionNone;
-
-    const Vec3 offset = center() * t.lossyScale();
+    const Vec3 scale = t.lossyScale();
+    const Vec3 offset = center() * scale;
     const Vec3 start = t.position() + offset;
+    if (entry.shapeDirty || t.version() != entry.syncedVersion) {
+        // Turned since its last move (the walkers turn, then move): the
+        // capsule, which ignores turns, is where that move left it.
+        if (!entry.shapeDirty && glm::abs(scale) == entry.shapeScale)
+            impl.placeUpright(entry, start);
+        else
+            impl.refresh(entry);
+    }
+    if (!entry.inBullet) return CollisionNone;
     const Vec3 horizontal(motion.x, 0, motion.z);
     const float rise = std::max(motion.y, 0.0f);
     const float fall = std::max(-motion.y, 0.0f);
@@ -662,9 +669,9 @@ uint32_t CharacterController::Move(const Vec3& motion) {
 uint32_t CharacterController::finishMove(const Vec3& start, const Vec3& end, const Vec3& offset, uint32_t flags) {
     Transform& t = transform();
     t.setPosition(end - offset);
-    // The controller moved only itself: its shape and body are as the sync
-    // at the start of the move left them.
-    m_physics->impl().refresh(*m_entry);
+    // The controller moved only itself: its shape, scale and body are as the
+    // start of the move left them, and so is `offset`.
+    m_physics->impl().placeUpright(*m_entry, t.position() + offset);
     m_flags = flags;
     const Time& clock = time();
     float dt = clock.inFixedStep() ? clock.fixedDeltaTime() : clock.deltaTime();

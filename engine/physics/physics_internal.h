@@ -239,6 +239,9 @@ struct PhysicsWorld::Impl {
     // After only the collider's place changed (its shape, scale and body as
     // they were): moves it in Bullet and marks it in sync.
     void followTransform(detail::ColliderEntry& entry);
+    // followTransform for an upright collider whose centre in the world (its
+    // transform's position plus its scaled centre) the caller has worked out.
+    void placeUpright(detail::ColliderEntry& entry, const Vec3& centre);
     // Gives the broadphase the collider's bounds after a move. An upright
     // collider (a character controller, moving itself every frame) gets them
     // widened by a margin and keeps them while it stays inside: the

@@ -258,20 +258,7 @@ void PhysicsWorld::Impl::sync(ColliderEntry& e) {
 void PhysicsWorld::Impl::followTransform(ColliderEntry& e) {
     const Transform& t = e.collider->transform();
     if (e.upright) {
-        // Its basis is the identity wherever it goes, so its centre tells
-        // whether it moved. An upright shape ignores its object's turns: a
-        // character turning on the spot leaves its capsule where it was.
-        const Vec3 centre = t.position() + e.collider->center() * t.lossyScale();
-        if (centre != e.capsuleCentre) {
-            // Only the origin changes: the basis stays the identity, and the
-            // shape, its size and uprightness as placeAt found them.
-            btTransform placed;
-            placed.setIdentity();
-            placed.setOrigin(toBt(centre));
-            e.object.setWorldTransform(placed);
-            e.capsuleCentre = centre;
-            placeBounds(e);
-        }
+        placeUpright(e, t.position() + e.collider->center() * t.lossyScale());
     } else {
         const btTransform placed = shapeTransform(*e.collider);
         if (!(placed.getOrigin() == e.object.getWorldTransform().getOrigin() &&
@@ -281,6 +268,23 @@ void PhysicsWorld::Impl::followTransform(ColliderEntry& e) {
         }
     }
     e.syncedVersion = t.version();
+}
+
+void PhysicsWorld::Impl::placeUpright(ColliderEntry& e, const Vec3& centre) {
+    // Its basis is the identity wherever it goes, so its centre tells
+    // whether it moved. An upright shape ignores its object's turns: a
+    // character turning on the spot leaves its capsule where it was.
+    if (centre != e.capsuleCentre) {
+        // Only the origin changes: the basis stays the identity, and the
+        // shape, its size and uprightness as placeAt found them.
+        btTransform placed;
+        placed.setIdentity();
+        placed.setOrigin(toBt(centre));
+        e.object.setWorldTransform(placed);
+        e.capsuleCentre = centre;
+        placeBounds(e);
+    }
+    e.syncedVersion = e.collider->transform().version();
 }
 
 void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
