@@ -547,8 +547,9 @@ uint32_t CharacterController::Move(const Vec3& motion) {
     const Vec3 offset = center() * scale;
     const Vec3 start = t.position() + offset;
     if (entry.shapeDirty || t.version() != entry.syncedVersion) {
-        // Turned since its last move (the walkers turn, then move): the
-        // capsule, which ignores turns, is where that move left it.
+        // Only its transform changed (a walker turns before it moves, a
+        // script may put it elsewhere): what refresh would do, by the start
+        // worked out here from the same transform.
         if (!entry.shapeDirty && glm::abs(scale) == entry.shapeScale)
             impl.placeUpright(entry, start);
         else
