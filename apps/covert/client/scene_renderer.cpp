@@ -163,6 +163,10 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(GlApi api, std::string& err
     r->m_dilateProgram = buildProgram(api, shaders::kFullScreenVertex, shaders::kDilateFragment, error);
     if (!r->m_dilateProgram) return nullptr;
     r->m_dilateSource = glGetUniformLocation(r->m_dilateProgram, "uSource");
+    r->m_copyProgram = buildProgram(api, shaders::kFullScreenVertex, shaders::kCopyFragment, error);
+    if (!r->m_copyProgram) return nullptr;
+    r->m_copySource = glGetUniformLocation(r->m_copyProgram, "uSource");
+    r->m_copyOrigin = glGetUniformLocation(r->m_copyProgram, "uOrigin");
     r->m_skyProgram = buildProgram(api, shaders::kSkyVertex, shaders::kSkyFragment, error);
     if (!r->m_skyProgram) return nullptr;
     const GLuint sky = r->m_skyProgram;
@@ -205,13 +209,13 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [key, variant] : m_staticVariants)
         if (variant.program != m_staticProgram) glDeleteProgram(variant.program);
     for (GLuint p : {m_depthProgram, m_skinnedDepthProgram, m_skyProgram, m_particleProgram, m_staticProgram,
-                     m_staticDepthProgram, m_bakeProgram, m_dilateProgram})
+                     m_staticDepthProgram, m_bakeProgram, m_dilateProgram, m_copyProgram})
         if (p) glDeleteProgram(p);
     for (auto& [name, texture] : m_materialTextures)
         if (texture) glDeleteTextures(1, &texture);
-    for (GLuint t : {m_shadowTexture, m_staticShadowTexture, m_movingShadowTexture})
+    for (GLuint t : {m_shadowTexture, m_staticShadowTexture})
         if (t) glDeleteTextures(1, &t);
-    for (GLuint f : {m_shadowFramebuffer, m_staticShadowFramebuffer, m_movingShadowFramebuffer})
+    for (GLuint f : {m_shadowFramebuffer, m_staticShadowFramebuffer})
         if (f) glDeleteFramebuffers(1, &f);
     if (m_skyVao) glDeleteVertexArrays(1, &m_skyVao);
     if (m_skyBuffer) glDeleteBuffers(1, &m_skyBuffer);
@@ -291,6 +295,7 @@ SceneRenderer::LightUniforms SceneRenderer::lightUniforms(GLuint p) {
             glGetUniformLocation(p, "uShadowed"),
             glGetUniformLocation(p, "uShadowMap"),
             glGetUniformLocation(p, "uShadowMatrix"),
+            glGetUniformLocation(p, "uShadowRows"),
             glGetUniformLocation(p, "uEye"),
             glGetUniformLocation(p, "uFogStart"),
             glGetUniformLocation(p, "uFogEnd"),
@@ -377,6 +382,7 @@ void SceneRenderer::setLights(const LightUniforms& u, const SceneView& view, con
         glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
         glActiveTexture(GL_TEXTURE0);
         glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m_shadowMatrix));
+        glUniform4fv(u.shadowRows, 1, glm::value_ptr(m_shadowRows));
     }
     glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
     glUniform1f(u.fogStart, view.fogStart);
@@ -766,13 +772,13 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     if (size != m_shadowSize) {
         // Two maps: the one sampled, and the solid casters alone, which the
         // sampled one starts from whenever posed figures are drawn over it.
-        auto make = [size](GLuint& texture, GLuint& framebuffer, bool compare) {
+        auto make = [size](GLuint& texture, GLuint& framebuffer, bool compare, int maps) {
             if (texture) glDeleteTextures(1, &texture);
             if (!framebuffer) glGenFramebuffers(1, &framebuffer);
             glGenTextures(1, &texture);
             glBindTexture(GL_TEXTURE_2D, texture);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                         nullptr);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size * maps, 0, GL_DEPTH_COMPONENT,
+                         GL_UNSIGNED_INT, nullptr);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, compare ? GL_LINEAR : GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, compare ? GL_LINEAR : GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -788,9 +794,11 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
             glDrawBuffers(1, &none);
             glReadBuffer(GL_NONE);
         };
-        make(m_shadowTexture, m_shadowFramebuffer, true);
-        make(m_staticShadowTexture, m_staticShadowFramebuffer, false);
-        make(m_movingShadowTexture, m_movingShadowFramebuffer, true);
+        make(m_shadowTexture, m_shadowFramebuffer, true, 2);
+        make(m_staticShadowTexture, m_staticShadowFramebuffer, false, 1);
+        const float first = 0.5f / float(size);
+        m_shadowRows = {0.5f, 0.0f, first, 1 - first};
+        m_movingShadowRows = {0.5f, 0.5f, first, 1 - first};
         m_shadowSize = size;
         m_shadowKeyValid = false;
         m_shadowHasFigures = false;
@@ -896,8 +904,10 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     }
     if (staticDrawn()) {
         // The static world's own shadows are baked: its pixels tap a map of
-        // what moves alone.
-        glBindFramebuffer(GL_FRAMEBUFFER, m_movingShadowFramebuffer);
+        // what moves alone, above the whole one in the same target.
+        glViewport(0, size, size, size);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, size, size, size);
         glClear(GL_DEPTH_BUFFER_BIT);
         glUseProgram(m_depthProgram);
         glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
@@ -905,6 +915,7 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
         for (const Batch& b : solid)
             if (b.castsShadows) drawBatch(*b.mesh, visible(b, view.viewProjection), b.mirrored, false);
         if (figuresInReach) drawFigures(view, lights, true);
+        glDisable(GL_SCISSOR_TEST);
     }
     m_shadowHasFigures = figuresInReach;
     m_shadowFigureTexels = figuresInReach ? figureTexels : std::array<int, 4>{0, 0, 0, 0};
@@ -940,7 +951,24 @@ void SceneRenderer::drawSky(const SceneView& view, const engine::Camera& camera,
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::draw(engine::World& world, float scale) {
+void SceneRenderer::showCopy(const RenderTarget& copy, const SceneView& view) {
+    glViewport(view.x, view.y, view.width, view.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(m_copyProgram);
+    glUniform1i(m_copySource, 0);
+    glUniform2i(m_copyOrigin, view.x, view.y);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, copy.colorTexture());
+    glBindVertexArray(m_skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++m_drawCalls;
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void SceneRenderer::draw(engine::World& world, float scale, bool clear) {
     m_lastDrawn = 0;
     m_drawCalls = 0;
     m_triangles = 0;
@@ -1082,6 +1110,13 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         }
         break;
     }
+    struct CameraView {
+        engine::Camera* camera;
+        SceneView view;
+        bool small;
+        KeptView* kept;  // its copy, for a small view drawn every other frame
+    };
+    std::vector<CameraView> views;
     for (engine::Camera* camera : cameras) {
         SceneView view;
         const std::array<int, 4> viewport = viewportOf(*camera);
@@ -1108,32 +1143,25 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         // many draws to make as a full one, and on a software rasteriser
         // the draws are work on one thread: it is drawn without the depth
         // pass, a batch in one draw with every lamp reaching it, and one
-        // that clears its picture is drawn every other frame, shown from a
-        // copy in between.
+        // that clears its picture is drawn every other frame, into a copy
+        // the frame shows.
         const bool small = int64_t(view.width) * view.height * 8 < int64_t(target[2]) * target[3];
         KeptView* kept = nullptr;
         if (small && m_reuseSmallViews && camera->clearFlags != engine::CameraClearFlags::Depth &&
             camera->clearFlags != engine::CameraClearFlags::Nothing) {
             kept = &m_keptViews[camera];
             kept->seen = m_frame;
-            const bool same = kept->copy.width() == view.width && kept->copy.height() == view.height &&
-                              kept->x == view.x && kept->y == view.y;
-            if (same && kept->drawn + 1 == m_frame) {
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, kept->copy.framebuffer());
-                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
-                glBlitFramebuffer(0, 0, view.width, view.height, view.x, view.y, view.x + view.width,
-                                  view.y + view.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-                glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
-                m_lastDrawn += kept->renderers;
-                continue;
-            }
         }
-
+        views.push_back({camera, view, small, kept});
+    }
+    // What one camera shows, drawn into the bound target at the view's place in it; the renderers drawn.
+    auto drawView = [&](const engine::Camera& camera, const SceneView& view, bool small) {
+        const engine::Color bg = camera.backgroundColor;
         glViewport(view.x, view.y, view.width, view.height);
         glEnable(GL_SCISSOR_TEST);
         glScissor(view.x, view.y, view.width, view.height);
         glDepthMask(GL_TRUE);
-        switch (camera->clearFlags) {
+        switch (camera.clearFlags) {
             case engine::CameraClearFlags::Skybox:
             case engine::CameraClearFlags::SolidColor:
                 glClearColor(bg.r, bg.g, bg.b, 1.0f);
@@ -1192,9 +1220,9 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         drawFigures(view, lights, false);
         const auto planes = frustumPlanes(view.viewProjection);
         for (const Figure& f : m_figures) drawn += sphereVisible(planes, f.bounds) ? 1 : 0;
-        if (camera->clearFlags == engine::CameraClearFlags::Skybox && !camera->orthographic) {
+        if (camera.clearFlags == engine::CameraClearFlags::Skybox && !camera.orthographic) {
             glDepthFunc(GL_LEQUAL);
-            drawSky(view, *camera, lights);
+            drawSky(view, camera, lights);
             glDepthFunc(GL_LESS);
             glEnable(GL_CULL_FACE);
         }
@@ -1249,21 +1277,48 @@ void SceneRenderer::draw(engine::World& world, float scale) {
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
         }
-        m_lastDrawn += drawn;
-        if (kept) {
-            std::string error;
-            if (kept->copy.resize(view.width, view.height, error)) {
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(framebuffer));
-                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept->copy.framebuffer());
-                glBlitFramebuffer(view.x, view.y, view.x + view.width, view.y + view.height, 0, 0, view.width,
-                                  view.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-                glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
-                kept->x = view.x;
-                kept->y = view.y;
-                kept->drawn = m_frame;
-                kept->renderers = drawn;
-            }
+        return drawn;
+    };
+    // The copies due are drawn first, while the frame's target holds only
+    // its clear: a software rasteriser finishes all that a target was given
+    // before another is drawn into or read, and its threads wait meanwhile,
+    // so the frame is given its target once, and a copy is shown by drawing
+    // it, not by copying into the target (which waits the same).
+    bool switched = false;
+    for (CameraView& v : views) {
+        if (!v.kept) continue;
+        KeptView& kept = *v.kept;
+        std::string error;
+        const bool same =
+            kept.copy.width() == v.view.width && kept.copy.height() == v.view.height && kept.copy.colorTexture() != 0;
+        if (same && kept.drawn + 1 == m_frame) continue;
+        if (!kept.copy.resize(v.view.width, v.view.height, error, true)) {
+            v.kept = nullptr;  // drawn straight into the frame instead
+            continue;
         }
+        glBindFramebuffer(GL_FRAMEBUFFER, kept.copy.framebuffer());
+        switched = true;
+        SceneView local = v.view;
+        local.x = local.y = 0;
+        kept.renderers = drawView(*v.camera, local, true);
+        kept.drawn = m_frame;
+    }
+    if (switched) glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+    if (clear) {
+        glViewport(target[0], target[1], target[2], target[3]);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const CameraView& v : views) {
+        if (v.kept) {
+            showCopy(v.kept->copy, v.view);
+            m_lastDrawn += v.kept->renderers;
+            continue;
+        }
+        m_lastDrawn += drawView(*v.camera, v.view, v.small);
     }
     // A camera gone (or grown) leaves its copy behind.
     std::erase_if(m_keptViews, [&](const auto& entry) { return entry.second.seen != m_frame; });

@@ -179,6 +179,9 @@ uniform int uTextureSpace;  // 1: laid from the object's own axes, a tile centre
 
 uniform int uShadowed;
 uniform sampler2DShadow uShadowMap;
+// Where the map lies in the texture: scale and offset of its rows, and its
+// first and last rows' centres in its own coordinates.
+uniform vec4 uShadowRows;
 
 uniform vec3 uEye;
 uniform float uFogStart;
@@ -189,10 +192,13 @@ layout(location = 0) out vec4 fragColor;
 
 float shadowAt(vec3 s) {
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    // The map may be one of two stacked in a texture (drawn in one pass):
+    // rows kept to its own texels as the edge's clamp would, then placed.
+    float y = clamp(s.y, uShadowRows.z, uShadowRows.w) * uShadowRows.x + uShadowRows.y;
     // One tap: the linear filter of a comparing sampler already blends the
     // four nearest texels' results, and on a software rasteriser every
     // texture fetch counts.
-    return texture(uShadowMap, vec3(s.xy, s.z - 0.0015));
+    return texture(uShadowMap, vec3(s.x, y, s.z - 0.0015));
 }
 
 float fogAt() {
@@ -433,6 +439,15 @@ void main() {
 )";
 
 // The dilation's full-screen triangle.
+// A kept picture shown where its view lies, texel for texel.
+inline constexpr const char* kCopyFragment = R"(
+precision highp float;
+uniform sampler2D uSource;
+uniform ivec2 uOrigin;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = texelFetch(uSource, ivec2(gl_FragCoord.xy) - uOrigin, 0); }
+)";
+
 inline constexpr const char* kFullScreenVertex = R"(
 precision highp float;
 layout(location = 0) in vec2 aPosition;
