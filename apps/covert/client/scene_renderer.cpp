@@ -213,10 +213,8 @@ SceneRenderer::~SceneRenderer() {
         if (p) glDeleteProgram(p);
     for (auto& [name, texture] : m_materialTextures)
         if (texture) glDeleteTextures(1, &texture);
-    for (GLuint t : {m_shadowTexture, m_staticShadowTexture})
-        if (t) glDeleteTextures(1, &t);
-    for (GLuint f : {m_shadowFramebuffer, m_staticShadowFramebuffer})
-        if (f) glDeleteFramebuffers(1, &f);
+    if (m_shadowTexture) glDeleteTextures(1, &m_shadowTexture);
+    if (m_shadowFramebuffer) glDeleteFramebuffers(1, &m_shadowFramebuffer);
     if (m_skyVao) glDeleteVertexArrays(1, &m_skyVao);
     if (m_skyBuffer) glDeleteBuffers(1, &m_skyBuffer);
 }
@@ -296,6 +294,7 @@ SceneRenderer::LightUniforms SceneRenderer::lightUniforms(GLuint p) {
             glGetUniformLocation(p, "uShadowMap"),
             glGetUniformLocation(p, "uShadowMatrix"),
             glGetUniformLocation(p, "uShadowRows"),
+            glGetUniformLocation(p, "uMovingShadowRows"),
             glGetUniformLocation(p, "uEye"),
             glGetUniformLocation(p, "uFogStart"),
             glGetUniformLocation(p, "uFogEnd"),
@@ -383,6 +382,7 @@ void SceneRenderer::setLights(const LightUniforms& u, const SceneView& view, con
         glActiveTexture(GL_TEXTURE0);
         glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m_shadowMatrix));
         glUniform4fv(u.shadowRows, 1, glm::value_ptr(m_shadowRows));
+        glUniform4fv(u.movingShadowRows, 1, glm::value_ptr(m_movingShadowRows));
     }
     glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
     glUniform1f(u.fogStart, view.fogStart);
@@ -770,32 +770,26 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     if (!m_quality.shadows || lights.directional.empty() || camera.orthographic) return false;
     const int size = std::clamp(m_quality.shadowMapSize, 256, 4096);
     if (size != m_shadowSize) {
-        // Two maps: the one sampled, and the solid casters alone, which the
-        // sampled one starts from whenever posed figures are drawn over it.
-        auto make = [size](GLuint& texture, GLuint& framebuffer, bool compare, int maps) {
-            if (texture) glDeleteTextures(1, &texture);
-            if (!framebuffer) glGenFramebuffers(1, &framebuffer);
-            glGenTextures(1, &texture);
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size * maps, 0, GL_DEPTH_COMPONENT,
-                         GL_UNSIGNED_INT, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, compare ? GL_LINEAR : GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, compare ? GL_LINEAR : GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            if (compare) {
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-            }
-            glBindTexture(GL_TEXTURE_2D, 0);
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
-            const GLenum none = GL_NONE;
-            glDrawBuffers(1, &none);
-            glReadBuffer(GL_NONE);
-        };
-        make(m_shadowTexture, m_shadowFramebuffer, true, 2);
-        make(m_staticShadowTexture, m_staticShadowFramebuffer, false, 1);
+        // Two maps of one fit, one over the other: the solid casters' (rows
+        // 0 to size) and what moves' (above), drawn in one pass.
+        if (m_shadowTexture) glDeleteTextures(1, &m_shadowTexture);
+        if (!m_shadowFramebuffer) glGenFramebuffers(1, &m_shadowFramebuffer);
+        glGenTextures(1, &m_shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size * 2, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
         const float first = 0.5f / float(size);
         m_shadowRows = {0.5f, 0.0f, first, 1 - first};
         m_movingShadowRows = {0.5f, 0.5f, first, 1 - first};
@@ -860,7 +854,6 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     const bool solidKept = m_shadowKeyValid && key == m_shadowKey;
     if (solidKept && !figuresInReach && !m_shadowHasFigures) return true;
 
-    glViewport(0, 0, size, size);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -868,55 +861,42 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
+    glEnable(GL_SCISSOR_TEST);
+    glUseProgram(m_depthProgram);
+    glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform1i(m_depthBillboard, 0);
     if (!solidKept) {
         // The solid casters cover the whole map (a level's floor alone
-        // does): drawn only when they or the fit change; the figures, which
-        // move every frame, are drawn over a copy.
-        glBindFramebuffer(GL_FRAMEBUFFER, m_staticShadowFramebuffer);
+        // does): drawn only when they or the fit change.
+        glViewport(0, 0, size, size);
+        glScissor(0, 0, size, size);
         glClear(GL_DEPTH_BUFFER_BIT);
-        glUseProgram(m_depthProgram);
-        glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-        glUniform1i(m_depthBillboard, 0);
         for (const Batch& b : solid)
             if (b.castsShadows) drawBatch(*b.mesh, visible(b, view.viewProjection), b.mirrored, false);
         drawStaticDepth(view.viewProjection);
         m_shadowKey = key;
         m_shadowKeyValid = true;
     }
-    // Only where the figures are now or were last frame does the sampled
-    // map differ from the solid casters' (all of it after those changed).
-    std::array<int, 4> copy = solidKept ? m_shadowFigureTexels : std::array<int, 4>{0, 0, size, size};
+    // What moves: the figures, and with a static world baked the solid
+    // casters too (its pixels tap this map alone). Only where the figures
+    // are now or were last frame does it change (all of it after the solid
+    // casters did).
+    std::array<int, 4> region = solidKept ? m_shadowFigureTexels : std::array<int, 4>{0, 0, size, size};
     if (figuresInReach)
-        copy = {std::min(copy[0], figureTexels[0]), std::min(copy[1], figureTexels[1]),
-                std::max(copy[2], figureTexels[2]), std::max(copy[3], figureTexels[3])};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_staticShadowFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shadowFramebuffer);
-    if (copy[0] < copy[2] && copy[1] < copy[3])
-        glBlitFramebuffer(copy[0], copy[1], copy[2], copy[3], copy[0], copy[1], copy[2], copy[3], GL_DEPTH_BUFFER_BIT,
-                          GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
-    if (figuresInReach) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(figureTexels[0], figureTexels[1], figureTexels[2] - figureTexels[0],
-                  figureTexels[3] - figureTexels[1]);
-        drawFigures(view, lights, true);
-        glDisable(GL_SCISSOR_TEST);
-    }
-    if (staticDrawn()) {
-        // The static world's own shadows are baked: its pixels tap a map of
-        // what moves alone, above the whole one in the same target.
+        region = {std::min(region[0], figureTexels[0]), std::min(region[1], figureTexels[1]),
+                  std::max(region[2], figureTexels[2]), std::max(region[3], figureTexels[3])};
+    if (region[0] < region[2] && region[1] < region[3]) {
         glViewport(0, size, size, size);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, size, size, size);
+        glScissor(region[0], size + region[1], region[2] - region[0], region[3] - region[1]);
         glClear(GL_DEPTH_BUFFER_BIT);
         glUseProgram(m_depthProgram);
-        glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-        glUniform1i(m_depthBillboard, 0);
-        for (const Batch& b : solid)
-            if (b.castsShadows) drawBatch(*b.mesh, visible(b, view.viewProjection), b.mirrored, false);
+        if (staticDrawn())
+            for (const Batch& b : solid)
+                if (b.castsShadows) drawBatch(*b.mesh, visible(b, view.viewProjection), b.mirrored, false);
         if (figuresInReach) drawFigures(view, lights, true);
-        glDisable(GL_SCISSOR_TEST);
     }
+    glDisable(GL_SCISSOR_TEST);
     m_shadowHasFigures = figuresInReach;
     m_shadowFigureTexels = figuresInReach ? figureTexels : std::array<int, 4>{0, 0, 0, 0};
     glDisable(GL_POLYGON_OFFSET_FILL);

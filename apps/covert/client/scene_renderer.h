@@ -234,7 +234,7 @@ private:
         GLint directionalCount, directionalDirection, directionalColor;
         GLint pointCount, pointPositionRange, pointColor, pointDirection;
         GLint textured, albedo, normalMap, textureScale, textureSpace;
-        GLint shadowed, shadowMap, shadowMatrix, shadowRows;
+        GLint shadowed, shadowMap, shadowMatrix, shadowRows, movingShadowRows;
         GLint eye, fogStart, fogEnd, fogColor;
     };
     static LightUniforms lightUniforms(GLuint program);
@@ -407,16 +407,17 @@ private:
     GLuint m_depthProgram = 0, m_skinnedDepthProgram = 0;
     GLint m_depthViewProjection = -1, m_depthBillboard = -1;
     GLint m_skinnedDepthViewProjection = -1, m_skinnedDepthModel = -1, m_skinnedDepthBones = -1;
-    // The sampled shadow map's texture holds two maps of the same fit, one
-    // over the other, drawn in one pass (on a software rasteriser each
-    // render target drawn is a pass its threads wait for): rows 0 to size
-    // the whole map, the rows above it the map of what moves alone (figures
-    // and moving solid casters), which the static world's pixels tap, as
-    // their static shadow is baked.
+    // The shadow map's texture holds two maps of the same fit, one over the
+    // other, drawn in one pass (on a software rasteriser each render target
+    // drawn is a pass its threads carry out while the drawing thread
+    // waits): rows 0 to size the solid casters' (the static world's
+    // included), drawn only when they or the fit change, and the rows above
+    // what moves (the posed figures, and with a static world baked the
+    // solid casters that are not in it). The static world's pixels tap the
+    // second alone, as their static shadow is baked; the rest tap both.
     GLuint m_shadowTexture = 0, m_shadowFramebuffer = 0;
     engine::Vec4 m_shadowRows{1, 0, 0, 1}, m_movingShadowRows{1, 0, 0, 1};
-    GLuint m_staticShadowTexture = 0, m_staticShadowFramebuffer = 0;  // the solid casters alone
-    bool m_shadowHasFigures = false;                      // the sampled map holds figures drawn over the solid casters
+    bool m_shadowHasFigures = false;                      // the map of what moves holds figures
     std::array<int, 4> m_shadowFigureTexels{0, 0, 0, 0};  // where: x0, y0, x1, y1
     int m_shadowSize = 0;
     bool m_shadowReady = false;
