@@ -116,18 +116,28 @@ engine::Vec4 worldBounds(const Mat4& model, float radius) {
 std::unique_ptr<SceneRenderer> SceneRenderer::create(GlApi api, std::string& error) {
     std::unique_ptr<SceneRenderer> r(new SceneRenderer());
     r->m_api = api;
+    // The frame baseline's programs have no shadow code at all: a software
+    // rasteriser runs the taps under a uniform branch either way.
+    auto surfacePrograms = [&](const std::string& surface, GLuint& program, Uniforms& u, GLuint& skinned,
+                               SkinnedUniforms& su) {
+        program = buildProgram(api, shaders::kSceneVertex, surface.c_str(), error);
+        if (!program) return false;
+        const GLuint p = program;
+        u = {glGetUniformLocation(p, "uViewProjection"), glGetUniformLocation(p, "uBillboard"),
+             glGetUniformLocation(p, "uCameraRight"), glGetUniformLocation(p, "uCameraUp"), lightUniforms(p)};
+        skinned = buildProgram(api, shaders::kSkinnedVertex, surface.c_str(), error);
+        if (!skinned) return false;
+        const GLuint sp = skinned;
+        su = {glGetUniformLocation(sp, "uViewProjection"), glGetUniformLocation(sp, "uModel"),
+              glGetUniformLocation(sp, "uNormalMatrix"),   glGetUniformLocation(sp, "uTint"),
+              glGetUniformLocation(sp, "uBones"),          lightUniforms(sp)};
+        return true;
+    };
     const std::string surface = std::string(shaders::kSurfaceCommon) + shaders::kSceneFragmentMain;
-    r->m_program = buildProgram(api, shaders::kSceneVertex, surface.c_str(), error);
-    if (!r->m_program) return nullptr;
-    const GLuint p = r->m_program;
-    r->m_u = {glGetUniformLocation(p, "uViewProjection"), glGetUniformLocation(p, "uBillboard"),
-              glGetUniformLocation(p, "uCameraRight"), glGetUniformLocation(p, "uCameraUp"), lightUniforms(p)};
-    r->m_skinnedProgram = buildProgram(api, shaders::kSkinnedVertex, surface.c_str(), error);
-    if (!r->m_skinnedProgram) return nullptr;
-    const GLuint sp = r->m_skinnedProgram;
-    r->m_su = {glGetUniformLocation(sp, "uViewProjection"), glGetUniformLocation(sp, "uModel"),
-               glGetUniformLocation(sp, "uNormalMatrix"),   glGetUniformLocation(sp, "uTint"),
-               glGetUniformLocation(sp, "uBones"),          lightUniforms(sp)};
+    if (!surfacePrograms(surface, r->m_program, r->m_u, r->m_skinnedProgram, r->m_su)) return nullptr;
+    if (!surfacePrograms("#define SHADOWED 0\n" + surface, r->m_plainProgram, r->m_plainU, r->m_plainSkinnedProgram,
+                         r->m_plainSu))
+        return nullptr;
     r->m_depthProgram = buildProgram(api, shaders::kSceneVertex, shaders::kDepthFragment, error);
     if (!r->m_depthProgram) return nullptr;
     r->m_depthViewProjection = glGetUniformLocation(r->m_depthProgram, "uViewProjection");
@@ -205,6 +215,8 @@ SceneRenderer::~SceneRenderer() {
     if (m_instanceBuffer) glDeleteBuffers(1, &m_instanceBuffer);
     if (m_program) glDeleteProgram(m_program);
     if (m_skinnedProgram) glDeleteProgram(m_skinnedProgram);
+    if (m_plainProgram) glDeleteProgram(m_plainProgram);
+    if (m_plainSkinnedProgram) glDeleteProgram(m_plainSkinnedProgram);
     releaseStaticWorld();
     for (auto& [key, variant] : m_staticVariants)
         if (variant.program != m_staticProgram) glDeleteProgram(variant.program);
@@ -747,6 +759,13 @@ void SceneRenderer::drawPlainFrame(const SceneLights& lights) {
     glCullFace(GL_BACK);
     const bool shadowReady = m_shadowReady;
     m_shadowReady = false;
+    auto swapPrograms = [this] {
+        std::swap(m_program, m_plainProgram);
+        std::swap(m_u, m_plainU);
+        std::swap(m_skinnedProgram, m_plainSkinnedProgram);
+        std::swap(m_su, m_plainSu);
+    };
+    swapPrograms();
     SceneView plain = view;
     plain.fogStart = 1e9f;
     plain.fogEnd = 2e9f;
@@ -757,6 +776,7 @@ void SceneRenderer::drawPlainFrame(const SceneLights& lights) {
     drawFigures(plain, lights, false);
     std::swap(m_figures, m_plainFigures);
     std::swap(m_figureBones, m_plainBones);
+    swapPrograms();
     m_shadowReady = shadowReady;
     m_drawCalls = drawCalls;
     m_triangles = triangles;

@@ -375,6 +375,10 @@ private:
         GLint viewProjection, model, normalMatrix, tint, bones;
         LightUniforms light;
     } m_su{};
+    // The same two without shadows, for the frame baseline.
+    GLuint m_plainProgram = 0, m_plainSkinnedProgram = 0;
+    Uniforms m_plainU{};
+    SkinnedUniforms m_plainSu{};
     std::map<std::string, GpuModel> m_models;
     std::set<std::string> m_reportedClips;  // "model#clip" already logged as missing
     std::vector<Figure> m_figures;          // this frame's, rebuilt by draw()

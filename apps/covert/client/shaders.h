@@ -280,7 +280,7 @@ void main() {
     for (int i = 0; i < uDirectionalCount; ++i) {
         float lit = max(dot(n, -uDirectionalDirection[i]), 0.0);
         // The solid casters' map and the moving things' map: a tap of each.
-        if (i == 0 && uShadowed == 1 && lit > 0.0)
+        if (i == 0 && SHADOWED == 1 && lit > 0.0)
             lit *= min(shadowAt(vShadow), shadowIn(vShadow, uMovingShadowRows));
         light += uDirectionalColor[i] * lit;
     }
