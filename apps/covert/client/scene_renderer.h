@@ -429,8 +429,7 @@ private:
     bool m_shadowKeyValid = false;
     engine::Mat4 m_shadowMatrix{1};
     struct KeptView {
-        RenderTarget copy;
-        int x = 0, y = 0;
+        RenderTarget copy;                  // sampled: shown by drawing it
         uint64_t drawn = ~uint64_t(0) - 1;  // the frame it was last drawn in
         uint64_t seen = 0;
         size_t renderers = 0;  // what it showed then
