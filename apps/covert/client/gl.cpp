@@ -69,13 +69,14 @@ RenderTarget::~RenderTarget() { release(); }
 void RenderTarget::release() {
     if (m_fbo) glDeleteFramebuffers(1, &m_fbo);
     if (m_color) glDeleteRenderbuffers(1, &m_color);
+    if (m_colorTexture) glDeleteTextures(1, &m_colorTexture);
     if (m_depth) glDeleteRenderbuffers(1, &m_depth);
-    m_fbo = m_color = m_depth = 0;
+    m_fbo = m_color = m_colorTexture = m_depth = 0;
     m_width = m_height = 0;
 }
 
-bool RenderTarget::resize(int width, int height, std::string& error) {
-    if (m_fbo && width == m_width && height == m_height) return true;
+bool RenderTarget::resize(int width, int height, std::string& error, bool sampled) {
+    if (m_fbo && width == m_width && height == m_height && sampled == (m_colorTexture != 0)) return true;
     release();
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
@@ -84,15 +85,27 @@ bool RenderTarget::resize(int width, int height, std::string& error) {
                 " picture is outside what this GL can draw (at most " + std::to_string(maxSize) + " a side)";
         return false;
     }
-    glGenRenderbuffers(1, &m_color);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    if (sampled) {
+        glGenTextures(1, &m_colorTexture);
+        glBindTexture(GL_TEXTURE_2D, m_colorTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    } else {
+        glGenRenderbuffers(1, &m_color);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    }
     glGenRenderbuffers(1, &m_depth);
     glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glGenFramebuffers(1, &m_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
+    if (sampled)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_colorTexture, 0);
+    else
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depth);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {

@@ -44,17 +44,20 @@ public:
     RenderTarget& operator=(const RenderTarget&) = delete;
 
     // (Re)makes the buffers at this size; false with a reason when the
-    // framebuffer is incomplete.
-    bool resize(int width, int height, std::string& error);
+    // framebuffer is incomplete. A sampled target's colour is a texture
+    // (colorTexture()) that later draws may read.
+    bool resize(int width, int height, std::string& error, bool sampled = false);
     void release();
 
     GLuint framebuffer() const { return m_fbo; }
+    GLuint colorTexture() const { return m_colorTexture; }
     int width() const { return m_width; }
     int height() const { return m_height; }
 
 private:
     GLuint m_fbo = 0;
     GLuint m_color = 0;
+    GLuint m_colorTexture = 0;
     GLuint m_depth = 0;
     int m_width = 0;
     int m_height = 0;

@@ -37,9 +37,6 @@ void Renderer::drawFrame(engine::World& world, GLuint framebuffer, float scale) 
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // What no camera covers stays black.
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const int width = int(std::lround(float(screen.width()) * scale));
     const int height = int(std::lround(float(screen.height()) * scale));
     std::string error;
@@ -48,10 +45,13 @@ void Renderer::drawFrame(engine::World& world, GLuint framebuffer, float scale) 
                          m_sceneTarget.resize(std::max(1, int(std::lround(float(width) * m_resolutionScale))),
                                               std::max(1, int(std::lround(float(height) * m_resolutionScale))), error);
     if (reduced) {
+        // What no camera covers stays black (the stretched world covers
+        // it all but for rounding).
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glBindFramebuffer(GL_FRAMEBUFFER, m_sceneTarget.framebuffer());
         glViewport(0, 0, m_sceneTarget.width(), m_sceneTarget.height());
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        m_scene->draw(world, scale * float(m_sceneTarget.width()) / float(std::max(width, 1)));
+        m_scene->draw(world, scale * float(m_sceneTarget.width()) / float(std::max(width, 1)), true);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_sceneTarget.framebuffer());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
         glBlitFramebuffer(0, 0, m_sceneTarget.width(), m_sceneTarget.height(), 0, 0, width, height, GL_COLOR_BUFFER_BIT,
@@ -59,7 +59,8 @@ void Renderer::drawFrame(engine::World& world, GLuint framebuffer, float scale) 
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, width, height);
     } else {
-        m_scene->draw(world, scale);
+        // What no camera covers stays black.
+        m_scene->draw(world, scale, true);
     }
     m_ui->draw(world, scale);
     m_text->endFrame();

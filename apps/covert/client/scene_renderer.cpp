@@ -116,18 +116,28 @@ engine::Vec4 worldBounds(const Mat4& model, float radius) {
 std::unique_ptr<SceneRenderer> SceneRenderer::create(GlApi api, std::string& error) {
     std::unique_ptr<SceneRenderer> r(new SceneRenderer());
     r->m_api = api;
+    // The frame baseline's programs have no shadow code at all: a software
+    // rasteriser runs the taps under a uniform branch either way.
+    auto surfacePrograms = [&](const std::string& surface, GLuint& program, Uniforms& u, GLuint& skinned,
+                               SkinnedUniforms& su) {
+        program = buildProgram(api, shaders::kSceneVertex, surface.c_str(), error);
+        if (!program) return false;
+        const GLuint p = program;
+        u = {glGetUniformLocation(p, "uViewProjection"), glGetUniformLocation(p, "uBillboard"),
+             glGetUniformLocation(p, "uCameraRight"), glGetUniformLocation(p, "uCameraUp"), lightUniforms(p)};
+        skinned = buildProgram(api, shaders::kSkinnedVertex, surface.c_str(), error);
+        if (!skinned) return false;
+        const GLuint sp = skinned;
+        su = {glGetUniformLocation(sp, "uViewProjection"), glGetUniformLocation(sp, "uModel"),
+              glGetUniformLocation(sp, "uNormalMatrix"),   glGetUniformLocation(sp, "uTint"),
+              glGetUniformLocation(sp, "uBones"),          lightUniforms(sp)};
+        return true;
+    };
     const std::string surface = std::string(shaders::kSurfaceCommon) + shaders::kSceneFragmentMain;
-    r->m_program = buildProgram(api, shaders::kSceneVertex, surface.c_str(), error);
-    if (!r->m_program) return nullptr;
-    const GLuint p = r->m_program;
-    r->m_u = {glGetUniformLocation(p, "uViewProjection"), glGetUniformLocation(p, "uBillboard"),
-              glGetUniformLocation(p, "uCameraRight"), glGetUniformLocation(p, "uCameraUp"), lightUniforms(p)};
-    r->m_skinnedProgram = buildProgram(api, shaders::kSkinnedVertex, surface.c_str(), error);
-    if (!r->m_skinnedProgram) return nullptr;
-    const GLuint sp = r->m_skinnedProgram;
-    r->m_su = {glGetUniformLocation(sp, "uViewProjection"), glGetUniformLocation(sp, "uModel"),
-               glGetUniformLocation(sp, "uNormalMatrix"),   glGetUniformLocation(sp, "uTint"),
-               glGetUniformLocation(sp, "uBones"),          lightUniforms(sp)};
+    if (!surfacePrograms(surface, r->m_program, r->m_u, r->m_skinnedProgram, r->m_su)) return nullptr;
+    if (!surfacePrograms("#define SHADOWED 0\n" + surface, r->m_plainProgram, r->m_plainU, r->m_plainSkinnedProgram,
+                         r->m_plainSu))
+        return nullptr;
     r->m_depthProgram = buildProgram(api, shaders::kSceneVertex, shaders::kDepthFragment, error);
     if (!r->m_depthProgram) return nullptr;
     r->m_depthViewProjection = glGetUniformLocation(r->m_depthProgram, "uViewProjection");
@@ -163,6 +173,10 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(GlApi api, std::string& err
     r->m_dilateProgram = buildProgram(api, shaders::kFullScreenVertex, shaders::kDilateFragment, error);
     if (!r->m_dilateProgram) return nullptr;
     r->m_dilateSource = glGetUniformLocation(r->m_dilateProgram, "uSource");
+    r->m_copyProgram = buildProgram(api, shaders::kFullScreenVertex, shaders::kCopyFragment, error);
+    if (!r->m_copyProgram) return nullptr;
+    r->m_copySource = glGetUniformLocation(r->m_copyProgram, "uSource");
+    r->m_copyOrigin = glGetUniformLocation(r->m_copyProgram, "uOrigin");
     r->m_skyProgram = buildProgram(api, shaders::kSkyVertex, shaders::kSkyFragment, error);
     if (!r->m_skyProgram) return nullptr;
     const GLuint sky = r->m_skyProgram;
@@ -201,18 +215,18 @@ SceneRenderer::~SceneRenderer() {
     if (m_instanceBuffer) glDeleteBuffers(1, &m_instanceBuffer);
     if (m_program) glDeleteProgram(m_program);
     if (m_skinnedProgram) glDeleteProgram(m_skinnedProgram);
+    if (m_plainProgram) glDeleteProgram(m_plainProgram);
+    if (m_plainSkinnedProgram) glDeleteProgram(m_plainSkinnedProgram);
     releaseStaticWorld();
     for (auto& [key, variant] : m_staticVariants)
         if (variant.program != m_staticProgram) glDeleteProgram(variant.program);
     for (GLuint p : {m_depthProgram, m_skinnedDepthProgram, m_skyProgram, m_particleProgram, m_staticProgram,
-                     m_staticDepthProgram, m_bakeProgram, m_dilateProgram})
+                     m_staticDepthProgram, m_bakeProgram, m_dilateProgram, m_copyProgram})
         if (p) glDeleteProgram(p);
     for (auto& [name, texture] : m_materialTextures)
         if (texture) glDeleteTextures(1, &texture);
-    for (GLuint t : {m_shadowTexture, m_staticShadowTexture, m_movingShadowTexture})
-        if (t) glDeleteTextures(1, &t);
-    for (GLuint f : {m_shadowFramebuffer, m_staticShadowFramebuffer, m_movingShadowFramebuffer})
-        if (f) glDeleteFramebuffers(1, &f);
+    if (m_shadowTexture) glDeleteTextures(1, &m_shadowTexture);
+    if (m_shadowFramebuffer) glDeleteFramebuffers(1, &m_shadowFramebuffer);
     if (m_skyVao) glDeleteVertexArrays(1, &m_skyVao);
     if (m_skyBuffer) glDeleteBuffers(1, &m_skyBuffer);
 }
@@ -291,6 +305,8 @@ SceneRenderer::LightUniforms SceneRenderer::lightUniforms(GLuint p) {
             glGetUniformLocation(p, "uShadowed"),
             glGetUniformLocation(p, "uShadowMap"),
             glGetUniformLocation(p, "uShadowMatrix"),
+            glGetUniformLocation(p, "uShadowRows"),
+            glGetUniformLocation(p, "uMovingShadowRows"),
             glGetUniformLocation(p, "uEye"),
             glGetUniformLocation(p, "uFogStart"),
             glGetUniformLocation(p, "uFogEnd"),
@@ -377,6 +393,8 @@ void SceneRenderer::setLights(const LightUniforms& u, const SceneView& view, con
         glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
         glActiveTexture(GL_TEXTURE0);
         glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(m_shadowMatrix));
+        glUniform4fv(u.shadowRows, 1, glm::value_ptr(m_shadowRows));
+        glUniform4fv(u.movingShadowRows, 1, glm::value_ptr(m_movingShadowRows));
     }
     glUniform3fv(u.eye, 1, glm::value_ptr(view.eye));
     glUniform1f(u.fogStart, view.fogStart);
@@ -741,6 +759,13 @@ void SceneRenderer::drawPlainFrame(const SceneLights& lights) {
     glCullFace(GL_BACK);
     const bool shadowReady = m_shadowReady;
     m_shadowReady = false;
+    auto swapPrograms = [this] {
+        std::swap(m_program, m_plainProgram);
+        std::swap(m_u, m_plainU);
+        std::swap(m_skinnedProgram, m_plainSkinnedProgram);
+        std::swap(m_su, m_plainSu);
+    };
+    swapPrograms();
     SceneView plain = view;
     plain.fogStart = 1e9f;
     plain.fogEnd = 2e9f;
@@ -751,6 +776,7 @@ void SceneRenderer::drawPlainFrame(const SceneLights& lights) {
     drawFigures(plain, lights, false);
     std::swap(m_figures, m_plainFigures);
     std::swap(m_figureBones, m_plainBones);
+    swapPrograms();
     m_shadowReady = shadowReady;
     m_drawCalls = drawCalls;
     m_triangles = triangles;
@@ -764,33 +790,29 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     if (!m_quality.shadows || lights.directional.empty() || camera.orthographic) return false;
     const int size = std::clamp(m_quality.shadowMapSize, 256, 4096);
     if (size != m_shadowSize) {
-        // Two maps: the one sampled, and the solid casters alone, which the
-        // sampled one starts from whenever posed figures are drawn over it.
-        auto make = [size](GLuint& texture, GLuint& framebuffer, bool compare) {
-            if (texture) glDeleteTextures(1, &texture);
-            if (!framebuffer) glGenFramebuffers(1, &framebuffer);
-            glGenTextures(1, &texture);
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                         nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, compare ? GL_LINEAR : GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, compare ? GL_LINEAR : GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            if (compare) {
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-            }
-            glBindTexture(GL_TEXTURE_2D, 0);
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
-            const GLenum none = GL_NONE;
-            glDrawBuffers(1, &none);
-            glReadBuffer(GL_NONE);
-        };
-        make(m_shadowTexture, m_shadowFramebuffer, true);
-        make(m_staticShadowTexture, m_staticShadowFramebuffer, false);
-        make(m_movingShadowTexture, m_movingShadowFramebuffer, true);
+        // Two maps of one fit, one over the other: the solid casters' (rows
+        // 0 to size) and what moves' (above), drawn in one pass.
+        if (m_shadowTexture) glDeleteTextures(1, &m_shadowTexture);
+        if (!m_shadowFramebuffer) glGenFramebuffers(1, &m_shadowFramebuffer);
+        glGenTextures(1, &m_shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size * 2, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const float first = 0.5f / float(size);
+        m_shadowRows = {0.5f, 0.0f, first, 1 - first};
+        m_movingShadowRows = {0.5f, 0.5f, first, 1 - first};
         m_shadowSize = size;
         m_shadowKeyValid = false;
         m_shadowHasFigures = false;
@@ -852,7 +874,6 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     const bool solidKept = m_shadowKeyValid && key == m_shadowKey;
     if (solidKept && !figuresInReach && !m_shadowHasFigures) return true;
 
-    glViewport(0, 0, size, size);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -860,52 +881,42 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
+    glEnable(GL_SCISSOR_TEST);
+    glUseProgram(m_depthProgram);
+    glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    glUniform1i(m_depthBillboard, 0);
     if (!solidKept) {
         // The solid casters cover the whole map (a level's floor alone
-        // does): drawn only when they or the fit change; the figures, which
-        // move every frame, are drawn over a copy.
-        glBindFramebuffer(GL_FRAMEBUFFER, m_staticShadowFramebuffer);
+        // does): drawn only when they or the fit change.
+        glViewport(0, 0, size, size);
+        glScissor(0, 0, size, size);
         glClear(GL_DEPTH_BUFFER_BIT);
-        glUseProgram(m_depthProgram);
-        glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-        glUniform1i(m_depthBillboard, 0);
         for (const Batch& b : solid)
             if (b.castsShadows) drawBatch(*b.mesh, visible(b, view.viewProjection), b.mirrored, false);
         drawStaticDepth(view.viewProjection);
         m_shadowKey = key;
         m_shadowKeyValid = true;
     }
-    // Only where the figures are now or were last frame does the sampled
-    // map differ from the solid casters' (all of it after those changed).
-    std::array<int, 4> copy = solidKept ? m_shadowFigureTexels : std::array<int, 4>{0, 0, size, size};
+    // What moves: the figures, and with a static world baked the solid
+    // casters too (its pixels tap this map alone). Only where the figures
+    // are now or were last frame does it change (all of it after the solid
+    // casters did).
+    std::array<int, 4> region = solidKept ? m_shadowFigureTexels : std::array<int, 4>{0, 0, size, size};
     if (figuresInReach)
-        copy = {std::min(copy[0], figureTexels[0]), std::min(copy[1], figureTexels[1]),
-                std::max(copy[2], figureTexels[2]), std::max(copy[3], figureTexels[3])};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_staticShadowFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shadowFramebuffer);
-    if (copy[0] < copy[2] && copy[1] < copy[3])
-        glBlitFramebuffer(copy[0], copy[1], copy[2], copy[3], copy[0], copy[1], copy[2], copy[3], GL_DEPTH_BUFFER_BIT,
-                          GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
-    if (figuresInReach) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(figureTexels[0], figureTexels[1], figureTexels[2] - figureTexels[0],
-                  figureTexels[3] - figureTexels[1]);
-        drawFigures(view, lights, true);
-        glDisable(GL_SCISSOR_TEST);
-    }
-    if (staticDrawn()) {
-        // The static world's own shadows are baked: its pixels tap a map of
-        // what moves alone.
-        glBindFramebuffer(GL_FRAMEBUFFER, m_movingShadowFramebuffer);
+        region = {std::min(region[0], figureTexels[0]), std::min(region[1], figureTexels[1]),
+                  std::max(region[2], figureTexels[2]), std::max(region[3], figureTexels[3])};
+    if (region[0] < region[2] && region[1] < region[3]) {
+        glViewport(0, size, size, size);
+        glScissor(region[0], size + region[1], region[2] - region[0], region[3] - region[1]);
         glClear(GL_DEPTH_BUFFER_BIT);
         glUseProgram(m_depthProgram);
-        glUniformMatrix4fv(m_depthViewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
-        glUniform1i(m_depthBillboard, 0);
-        for (const Batch& b : solid)
-            if (b.castsShadows) drawBatch(*b.mesh, visible(b, view.viewProjection), b.mirrored, false);
+        if (staticDrawn())
+            for (const Batch& b : solid)
+                if (b.castsShadows) drawBatch(*b.mesh, visible(b, view.viewProjection), b.mirrored, false);
         if (figuresInReach) drawFigures(view, lights, true);
     }
+    glDisable(GL_SCISSOR_TEST);
     m_shadowHasFigures = figuresInReach;
     m_shadowFigureTexels = figuresInReach ? figureTexels : std::array<int, 4>{0, 0, 0, 0};
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -940,7 +951,24 @@ void SceneRenderer::drawSky(const SceneView& view, const engine::Camera& camera,
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::draw(engine::World& world, float scale) {
+void SceneRenderer::showCopy(const RenderTarget& copy, const SceneView& view) {
+    glViewport(view.x, view.y, view.width, view.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(m_copyProgram);
+    glUniform1i(m_copySource, 0);
+    glUniform2i(m_copyOrigin, view.x, view.y);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, copy.colorTexture());
+    glBindVertexArray(m_skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++m_drawCalls;
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void SceneRenderer::draw(engine::World& world, float scale, bool clear) {
     m_lastDrawn = 0;
     m_drawCalls = 0;
     m_triangles = 0;
@@ -1082,6 +1110,13 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         }
         break;
     }
+    struct CameraView {
+        engine::Camera* camera;
+        SceneView view;
+        bool small;
+        KeptView* kept;  // its copy, for a small view drawn every other frame
+    };
+    std::vector<CameraView> views;
     for (engine::Camera* camera : cameras) {
         SceneView view;
         const std::array<int, 4> viewport = viewportOf(*camera);
@@ -1108,32 +1143,25 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         // many draws to make as a full one, and on a software rasteriser
         // the draws are work on one thread: it is drawn without the depth
         // pass, a batch in one draw with every lamp reaching it, and one
-        // that clears its picture is drawn every other frame, shown from a
-        // copy in between.
+        // that clears its picture is drawn every other frame, into a copy
+        // the frame shows.
         const bool small = int64_t(view.width) * view.height * 8 < int64_t(target[2]) * target[3];
         KeptView* kept = nullptr;
         if (small && m_reuseSmallViews && camera->clearFlags != engine::CameraClearFlags::Depth &&
             camera->clearFlags != engine::CameraClearFlags::Nothing) {
             kept = &m_keptViews[camera];
             kept->seen = m_frame;
-            const bool same = kept->copy.width() == view.width && kept->copy.height() == view.height &&
-                              kept->x == view.x && kept->y == view.y;
-            if (same && kept->drawn + 1 == m_frame) {
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, kept->copy.framebuffer());
-                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
-                glBlitFramebuffer(0, 0, view.width, view.height, view.x, view.y, view.x + view.width,
-                                  view.y + view.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-                glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
-                m_lastDrawn += kept->renderers;
-                continue;
-            }
         }
-
+        views.push_back({camera, view, small, kept});
+    }
+    // What one camera shows, drawn into the bound target at the view's place in it; the renderers drawn.
+    auto drawView = [&](const engine::Camera& camera, const SceneView& view, bool small) {
+        const engine::Color bg = camera.backgroundColor;
         glViewport(view.x, view.y, view.width, view.height);
         glEnable(GL_SCISSOR_TEST);
         glScissor(view.x, view.y, view.width, view.height);
         glDepthMask(GL_TRUE);
-        switch (camera->clearFlags) {
+        switch (camera.clearFlags) {
             case engine::CameraClearFlags::Skybox:
             case engine::CameraClearFlags::SolidColor:
                 glClearColor(bg.r, bg.g, bg.b, 1.0f);
@@ -1192,9 +1220,9 @@ void SceneRenderer::draw(engine::World& world, float scale) {
         drawFigures(view, lights, false);
         const auto planes = frustumPlanes(view.viewProjection);
         for (const Figure& f : m_figures) drawn += sphereVisible(planes, f.bounds) ? 1 : 0;
-        if (camera->clearFlags == engine::CameraClearFlags::Skybox && !camera->orthographic) {
+        if (camera.clearFlags == engine::CameraClearFlags::Skybox && !camera.orthographic) {
             glDepthFunc(GL_LEQUAL);
-            drawSky(view, *camera, lights);
+            drawSky(view, camera, lights);
             glDepthFunc(GL_LESS);
             glEnable(GL_CULL_FACE);
         }
@@ -1249,21 +1277,48 @@ void SceneRenderer::draw(engine::World& world, float scale) {
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
         }
-        m_lastDrawn += drawn;
-        if (kept) {
-            std::string error;
-            if (kept->copy.resize(view.width, view.height, error)) {
-                glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(framebuffer));
-                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept->copy.framebuffer());
-                glBlitFramebuffer(view.x, view.y, view.x + view.width, view.y + view.height, 0, 0, view.width,
-                                  view.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-                glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
-                kept->x = view.x;
-                kept->y = view.y;
-                kept->drawn = m_frame;
-                kept->renderers = drawn;
-            }
+        return drawn;
+    };
+    // The copies due are drawn first, while the frame's target holds only
+    // its clear: a software rasteriser finishes all that a target was given
+    // before another is drawn into or read, and its threads wait meanwhile,
+    // so the frame is given its target once, and a copy is shown by drawing
+    // it, not by copying into the target (which waits the same).
+    bool switched = false;
+    for (CameraView& v : views) {
+        if (!v.kept) continue;
+        KeptView& kept = *v.kept;
+        std::string error;
+        const bool same =
+            kept.copy.width() == v.view.width && kept.copy.height() == v.view.height && kept.copy.colorTexture() != 0;
+        if (same && kept.drawn + 1 == m_frame) continue;
+        if (!kept.copy.resize(v.view.width, v.view.height, error, true)) {
+            v.kept = nullptr;  // drawn straight into the frame instead
+            continue;
         }
+        glBindFramebuffer(GL_FRAMEBUFFER, kept.copy.framebuffer());
+        switched = true;
+        SceneView local = v.view;
+        local.x = local.y = 0;
+        kept.renderers = drawView(*v.camera, local, true);
+        kept.drawn = m_frame;
+    }
+    if (switched) glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+    if (clear) {
+        glViewport(target[0], target[1], target[2], target[3]);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const CameraView& v : views) {
+        if (v.kept) {
+            showCopy(v.kept->copy, v.view);
+            m_lastDrawn += v.kept->renderers;
+            continue;
+        }
+        m_lastDrawn += drawView(*v.camera, v.view, v.small);
     }
     // A camera gone (or grown) leaves its copy behind.
     std::erase_if(m_keptViews, [&](const auto& entry) { return entry.second.seen != m_frame; });

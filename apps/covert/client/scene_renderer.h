@@ -122,8 +122,11 @@ public:
     ~SceneRenderer();
 
     // Draws the world's cameras into the bound framebuffer, `scale` target
-    // pixels per screen pixel (more than 1 for a supersized capture).
-    void draw(engine::World& world, float scale);
+    // pixels per screen pixel (more than 1 for a supersized capture). With
+    // `clear`, the bound viewport is cleared to black first, once the passes
+    // into other targets (shadow maps, kept views) are done: a software
+    // rasteriser carries out a target's clear before another is drawn into.
+    void draw(engine::World& world, float scale, bool clear = false);
 
     // The raw path under draw(): one instanced draw of a shape. The bench's
     // baseline uses it with instances it made itself.
@@ -231,7 +234,7 @@ private:
         GLint directionalCount, directionalDirection, directionalColor;
         GLint pointCount, pointPositionRange, pointColor, pointDirection;
         GLint textured, albedo, normalMap, textureScale, textureSpace;
-        GLint shadowed, shadowMap, shadowMatrix;
+        GLint shadowed, shadowMap, shadowMatrix, shadowRows, movingShadowRows;
         GLint eye, fogStart, fogEnd, fogColor;
     };
     static LightUniforms lightUniforms(GLuint program);
@@ -354,9 +357,8 @@ private:
     // Binds the variant with the view, the lights, the moving casters' shadow map and the light map.
     void useStaticVariant(const StaticVariant& variant, const SceneView& view, const SceneLights& lights);
     GLint m_staticDepthViewProjection = -1, m_staticDepthBake = -1, m_dilateSource = -1;
-    // The shadow map of what moves alone (figures and moving solid casters),
-    // which the static world's pixels tap: their static shadow is baked.
-    GLuint m_movingShadowTexture = 0, m_movingShadowFramebuffer = 0;
+    GLuint m_copyProgram = 0;
+    GLint m_copySource = -1, m_copyOrigin = -1;
 
     GlApi m_api = GlApi::Desktop;
     GLuint m_program = 0;
@@ -373,6 +375,10 @@ private:
         GLint viewProjection, model, normalMatrix, tint, bones;
         LightUniforms light;
     } m_su{};
+    // The same two without shadows, for the frame baseline.
+    GLuint m_plainProgram = 0, m_plainSkinnedProgram = 0;
+    Uniforms m_plainU{};
+    SkinnedUniforms m_plainSu{};
     std::map<std::string, GpuModel> m_models;
     std::set<std::string> m_reportedClips;  // "model#clip" already logged as missing
     std::vector<Figure> m_figures;          // this frame's, rebuilt by draw()
@@ -405,9 +411,17 @@ private:
     GLuint m_depthProgram = 0, m_skinnedDepthProgram = 0;
     GLint m_depthViewProjection = -1, m_depthBillboard = -1;
     GLint m_skinnedDepthViewProjection = -1, m_skinnedDepthModel = -1, m_skinnedDepthBones = -1;
+    // The shadow map's texture holds two maps of the same fit, one over the
+    // other, drawn in one pass (on a software rasteriser each render target
+    // drawn is a pass its threads carry out while the drawing thread
+    // waits): rows 0 to size the solid casters' (the static world's
+    // included), drawn only when they or the fit change, and the rows above
+    // what moves (the posed figures, and with a static world baked the
+    // solid casters that are not in it). The static world's pixels tap the
+    // second alone, as their static shadow is baked; the rest tap both.
     GLuint m_shadowTexture = 0, m_shadowFramebuffer = 0;
-    GLuint m_staticShadowTexture = 0, m_staticShadowFramebuffer = 0;  // the solid casters alone
-    bool m_shadowHasFigures = false;                      // the sampled map holds figures drawn over the solid casters
+    engine::Vec4 m_shadowRows{1, 0, 0, 1}, m_movingShadowRows{1, 0, 0, 1};
+    bool m_shadowHasFigures = false;                      // the map of what moves holds figures
     std::array<int, 4> m_shadowFigureTexels{0, 0, 0, 0};  // where: x0, y0, x1, y1
     int m_shadowSize = 0;
     bool m_shadowReady = false;
@@ -415,13 +429,14 @@ private:
     bool m_shadowKeyValid = false;
     engine::Mat4 m_shadowMatrix{1};
     struct KeptView {
-        RenderTarget copy;
-        int x = 0, y = 0;
+        RenderTarget copy;                  // sampled: shown by drawing it
         uint64_t drawn = ~uint64_t(0) - 1;  // the frame it was last drawn in
         uint64_t seen = 0;
         size_t renderers = 0;  // what it showed then
     };
     std::map<const engine::Camera*, KeptView> m_keptViews;
+    // Draws a kept view's copy into the bound target at the view's place.
+    void showCopy(const RenderTarget& copy, const SceneView& view);
     bool m_reuseSmallViews = true;
     uint64_t m_frame = 0;  // draw() calls so far
     // The last draw()'s gathered world, kept for keepPlainFrame().

@@ -179,6 +179,10 @@ uniform int uTextureSpace;  // 1: laid from the object's own axes, a tile centre
 
 uniform int uShadowed;
 uniform sampler2DShadow uShadowMap;
+// Where the map lies in the texture: scale and offset of its rows, and its
+// first and last rows' centres in its own coordinates.
+uniform vec4 uShadowRows;
+uniform vec4 uMovingShadowRows;  // the map of what moves, when there are two
 
 uniform vec3 uEye;
 uniform float uFogStart;
@@ -187,13 +191,18 @@ uniform vec3 uFogColor;
 
 layout(location = 0) out vec4 fragColor;
 
-float shadowAt(vec3 s) {
+float shadowIn(vec3 s, vec4 rows) {
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    // The map may be one of two stacked in a texture (drawn in one pass):
+    // rows kept to its own texels as the edge's clamp would, then placed.
+    float y = clamp(s.y, rows.z, rows.w) * rows.x + rows.y;
     // One tap: the linear filter of a comparing sampler already blends the
     // four nearest texels' results, and on a software rasteriser every
     // texture fetch counts.
-    return texture(uShadowMap, vec3(s.xy, s.z - 0.0015));
+    return texture(uShadowMap, vec3(s.x, y, s.z - 0.0015));
 }
+
+float shadowAt(vec3 s) { return shadowIn(s, uShadowRows); }
 
 float fogAt() {
     return clamp((length(vWorld - uEye) - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
@@ -270,7 +279,9 @@ void main() {
     vec3 light = uAmbient;
     for (int i = 0; i < uDirectionalCount; ++i) {
         float lit = max(dot(n, -uDirectionalDirection[i]), 0.0);
-        if (i == 0 && uShadowed == 1 && lit > 0.0) lit *= shadowAt(vShadow);
+        // The solid casters' map and the moving things' map: a tap of each.
+        if (i == 0 && SHADOWED == 1 && lit > 0.0)
+            lit *= min(shadowAt(vShadow), shadowIn(vShadow, uMovingShadowRows));
         light += uDirectionalColor[i] * lit;
     }
     light += pointLights(n);
@@ -433,6 +444,15 @@ void main() {
 )";
 
 // The dilation's full-screen triangle.
+// A kept picture shown where its view lies, texel for texel.
+inline constexpr const char* kCopyFragment = R"(
+precision highp float;
+uniform sampler2D uSource;
+uniform ivec2 uOrigin;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = texelFetch(uSource, ivec2(gl_FragCoord.xy) - uOrigin, 0); }
+)";
+
 inline constexpr const char* kFullScreenVertex = R"(
 precision highp float;
 layout(location = 0) in vec2 aPosition;

@@ -339,6 +339,7 @@ void SceneRenderer::bakeStaticWorld(const std::vector<size_t>& chosen, std::vect
         glUniform1i(u.shadowMap, 2);
         glUniform1i(u.shadowed, sun ? 1 : 0);
         glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+        glUniform4f(u.shadowRows, 1, 0, 0, 1);
         glUniform2f(m_bku.shadowTexel, shadowTexel, shadowTexel);
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, shadowTexture);
@@ -483,10 +484,7 @@ void SceneRenderer::useStaticVariant(const StaticVariant& v, const SceneView& vi
     glUniform1i(v.u.bake, 0);
     setLights(v.u.light, view, lights, 0);
     // The static world's own shadows are in its map: it taps that of what moves.
-    if (m_shadowReady) {
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, m_movingShadowTexture);
-    }
+    if (m_shadowReady) glUniform4fv(v.u.light.shadowRows, 1, glm::value_ptr(m_movingShadowRows));
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, m_static.lightMap);
     glActiveTexture(GL_TEXTURE0);

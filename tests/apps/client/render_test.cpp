@@ -418,6 +418,19 @@ TEST_F(Render, ASmallViewLagsAFrameAtMostAndCapturesDrawItAfresh) {
     EXPECT_TRUE(near(frame().data(), second)) << "the next one draws it again";
     radar->backgroundColor = third;
     EXPECT_TRUE(near(draw(world).at(x, kHeight - 1 - y), third)) << "a capture shows the view as it is now";
+    {
+        // The copy is shown in the view's place texel for texel: the whole
+        // rectangle as a capture, which draws it straight in, has it.
+        frame();
+        const Picture shown{kWidth, kHeight, covert::client::readPixelsTopDown(kWidth, kHeight)};
+        const Picture captured = draw(world);
+        int differing = 0;
+        for (int py = kHeight - int(r.y + r.height); py < kHeight - int(r.y); ++py)
+            for (int px = int(r.x); px < int(r.x + r.width); ++px)
+                for (int c = 0; c < 3; ++c)
+                    differing += std::abs(int(shown.at(px, py)[c]) - int(captured.at(px, py)[c])) > kTolerance;
+        EXPECT_EQ(differing, 0) << "the radar's rectangle differs from the capture's";
+    }
 }
 
 TEST_F(Render, ScreenCaptureToAFolderThatIsMissingSaysWhy) {
