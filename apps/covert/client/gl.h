@@ -67,4 +67,8 @@ private:
 // picture files store them).
 std::vector<uint8_t> readPixelsTopDown(int width, int height);
 
+// A depth texture sampled by comparison (a shadow map), attached as the only
+// target of `framebuffer`, which is left bound; `texture` is made anew.
+void makeShadowTarget(GLuint& texture, GLuint framebuffer, int width, int height);
+
 }  // namespace covert::client

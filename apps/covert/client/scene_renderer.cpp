@@ -794,22 +794,7 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
         // 0 to size) and what moves' (above), drawn in one pass.
         if (m_shadowTexture) glDeleteTextures(1, &m_shadowTexture);
         if (!m_shadowFramebuffer) glGenFramebuffers(1, &m_shadowFramebuffer);
-        glGenTextures(1, &m_shadowTexture);
-        glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size * 2, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture, 0);
-        const GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
+        makeShadowTarget(m_shadowTexture, m_shadowFramebuffer, size, size * 2);
         const float first = 0.5f / float(size);
         m_shadowRows = {0.5f, 0.0f, first, 1 - first};
         m_movingShadowRows = {0.5f, 0.5f, first, 1 - first};
