@@ -37,6 +37,9 @@ Quat angleAxis(float degrees, const Vec3& axis);
 // The rotation whose forward (+z) is `forward` and whose up is as near `up`
 // as it can be. Identity for a zero forward.
 Quat lookRotation(const Vec3& forward, const Vec3& up = kUp);
+// The same for a forward of unit length, for callers that have normalised it
+// anyway: lookRotation(v) is lookRotationUnit(glm::normalize(v)) to the bit.
+Quat lookRotationUnit(const Vec3& forward, const Vec3& up = kUp);
 // Spherical interpolation the shorter way round, t clamped to 0..1.
 Quat slerp(const Quat& a, const Quat& b, float t);
 
@@ -65,7 +68,10 @@ inline Quat lookRotation(const Vec3& forward, const Vec3& up) {
     // root per normalisation: patrols and aiming call this every frame.
     const float forward2 = glm::dot(forward, forward);
     if (forward2 < 1e-12f) return Quat(1, 0, 0, 0);
-    const Vec3 z = forward * (1.0f / std::sqrt(forward2));
+    return lookRotationUnit(forward * (1.0f / std::sqrt(forward2)), up);
+}
+
+inline Quat lookRotationUnit(const Vec3& z, const Vec3& up) {
     Vec3 x = glm::cross(up, z);
     float x2 = glm::dot(x, x);
     if (x2 < 1e-12f) {

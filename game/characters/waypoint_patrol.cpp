@@ -1,5 +1,7 @@
 #include "game/characters/waypoint_patrol.h"
 
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/physics/character_controller.h"
@@ -28,9 +30,13 @@ void WaypointPatrol::patrolStep() {
     const engine::SceneObject* point = waypoint[size_t(currentWaypoint)].get();
     engine::Vec3 target = point ? point->transform().position() : here;
     target.y = here.y;
-    engine::Vec3 offset = target - here;
+    const engine::Vec3 offset = target - here;
+    // One square root for the arrival, the facing and the move: glm::length,
+    // glm::normalize and lookRotation would each work it out again, to the
+    // same bits.
+    const float distance = std::sqrt(glm::dot(offset, offset));
 
-    if (glm::length(offset) < kArrivalDistance) {
+    if (distance < kArrivalDistance) {
         float now = time().time();
         if (curTime == 0) {
             curTime = now;
@@ -44,8 +50,9 @@ void WaypointPatrol::patrolStep() {
     }
 
     onMove();
+    const engine::Vec3 direction = offset * (1.0f / distance);
     float dt = time().deltaTime();
-    engine::Quat facing = engine::math::lookRotation(offset);
+    engine::Quat facing = engine::math::lookRotationUnit(direction);
     self.setRotation(engine::math::slerp(self.rotation(), facing, dt * dampingLook));
     engine::CharacterController* mover = character.get();
     if (!mover) {
@@ -55,7 +62,7 @@ void WaypointPatrol::patrolStep() {
         }
         return;
     }
-    mover->Move(glm::normalize(offset) * patrolSpeed * dt);
+    mover->Move(direction * patrolSpeed * dt);
 }
 
 }  // namespace game
