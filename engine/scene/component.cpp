@@ -7,10 +7,8 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return m_object->transform(); }
 World& Component::world() const { return m_object->world(); }
 Log& Component::log() const { return world().log(); }
-const Time& Component::time() const { return world().time(); }
 PreferenceStore& Component::prefs() const { return world().prefs(); }
 
 bool Component::isActiveAndEnabled() const {

@@ -50,7 +50,9 @@ public:
     ~Component() override;
 
     SceneObject& object() const { return *m_object; }
-    Transform& transform() const;
+    // Read through a pointer kept beside the object's: behaviours ask for it
+    // every frame, and a call costs them more than the read.
+    Transform& transform() const { return *m_transform; }
     World& world() const;
     const ComponentType& type() const { return *m_type; }
 
@@ -93,7 +95,7 @@ protected:
 
     // Shortcuts to the world's services.
     Log& log() const;
-    const Time& time() const;
+    const Time& time() const { return *m_clock; }
     PreferenceStore& prefs() const;
 
 private:
@@ -102,6 +104,10 @@ private:
     friend class Behaviour;
 
     SceneObject* m_object = nullptr;
+    // The object's transform and its world's clock, set with m_object; an
+    // object keeps both for its life.
+    Transform* m_transform = nullptr;
+    const Time* m_clock = nullptr;
     const ComponentType* m_type = nullptr;
     bool m_enabled = true;
     bool m_awoken = false;

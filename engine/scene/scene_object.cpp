@@ -196,6 +196,8 @@ Component* SceneObject::addComponent(const ComponentType& type) {
 Component& SceneObject::addComponent(const ComponentType& type, std::unique_ptr<Component> component) {
     Component& c = *component;
     c.m_object = this;
+    c.m_transform = &m_transform;
+    c.m_clock = &m_world->time();
     c.m_type = &type;
     m_components.push_back(std::move(component));
     if (m_attached) m_world->componentAdded(c);
