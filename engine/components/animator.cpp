@@ -59,6 +59,8 @@ void Animator::enter(const AnimatorState& state, float fade) {
 
 void Animator::followPosture(const AnimatorState* state) {
     if (!state) return;
+    // A state without motions draws its own clip: nothing to choose.
+    if (state->motions.empty() && m_motion == -1) return;
     const int motion = chooseMotion(*state);
     if (motion == m_motion) return;
     // A change of posture fades like a change of state, and the new clip
@@ -241,8 +243,10 @@ const AnimatorState* Animator::advanceState(const AnimatorState* state, double s
     m_time = to;
     normalizedTime = length > 0 ? float(to / length) : 1.0f;
 
-    std::vector<size_t> due = eventsPassed(state->events, from, to, includeFrom, length,
-                                           state->loop ? TimelineRepeat::Loop : TimelineRepeat::Once);
+    std::vector<size_t> due;
+    if (!state->events.empty())
+        due = eventsPassed(state->events, from, to, includeFrom, length,
+                           state->loop ? TimelineRepeat::Loop : TimelineRepeat::Once);
     if (!due.empty()) {
         // The calls may play another state, or change this animator's data.
         const std::vector<AnimationEvent> events = state->events;
