@@ -38,7 +38,8 @@ Quat angleAxis(float degrees, const Vec3& axis);
 // as it can be. Identity for a zero forward.
 Quat lookRotation(const Vec3& forward, const Vec3& up = kUp);
 // The same for a forward of unit length, for callers that have normalised it
-// anyway: lookRotation(v) is lookRotationUnit(glm::normalize(v)) to the bit.
+// anyway: for any v but a near-zero one, lookRotation(v) is
+// lookRotationUnit(glm::normalize(v)) to the bit.
 Quat lookRotationUnit(const Vec3& forward, const Vec3& up = kUp);
 // Spherical interpolation the shorter way round, t clamped to 0..1.
 Quat slerp(const Quat& a, const Quat& b, float t);
