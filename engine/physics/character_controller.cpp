@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/assert.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/scene/scene_object.h"
 
@@ -465,6 +466,7 @@ public:
     bool process(const btBroadphaseProxy* proxy) override {
         const ColliderEntry* e = detail::entryOf(proxy);
         if (!e || e->trigger || e->inGrid || ownOrKin(m_self, *e)) return true;
+        COVERT_ASSERT(!e->boundsStale, "only upright colliders' bounds wait for the broadphase");
         ++count;
         first = e;
         return count < 2;
@@ -504,7 +506,9 @@ bool knowSolidsAround(PhysicsWorld::Impl& impl, ColliderEntry& entry, const Vec3
     constexpr float kRegion = 2.0f;
     const Vec3 regionMin = lo - Vec3(kRegion, 0.5f, kRegion), regionMax = hi + Vec3(kRegion, 0.5f, kRegion);
     Solids solids(entry);
-    impl.broadphase.aabbTest(detail::toBt(regionMin), detail::toBt(regionMax), solids);
+    // Solids passes over the upright colliders, whose bounds in Bullet may
+    // wait for the next reading: their hand-over is not needed here.
+    impl.broadphase.aabbTestSettled(detail::toBt(regionMin), detail::toBt(regionMax), solids);
     if (solids.count > 1) {
         entry.regionVersion = 0;
         entry.regionWait = kWait;

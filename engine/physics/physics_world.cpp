@@ -79,6 +79,7 @@ PhysicsWorld::Impl::Impl(World& w, PhysicsWorld& owner)
       filter(std::make_unique<PairFilter>()),
       configuration(collisionPools()),
       dispatcher(&configuration),
+      broadphase(dispatcher, pairSearches),
       collisionWorld(&dispatcher, &broadphase, &configuration) {
     collisionWorld.getPairCache()->setOverlapFilterCallback(filter.get());
     // Only colliders that moved get new bounds, and the step does that itself.
@@ -201,6 +202,7 @@ void PhysicsWorld::Impl::placeInBullet(ColliderEntry& e, bool in) {
         e.widened = false;  // Bullet placed it with its exact bounds
         if (e.upright) placeBounds(e);
     } else {
+        broadphase.forget(e);
         collisionWorld.removeCollisionObject(&e.object);
         e.inBullet = false;
         uprights.erase(e);
@@ -329,6 +331,7 @@ void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
         e.widenedMin = lo - behind;
         e.widenedMax = hi + ahead;
         e.widened = true;
+        e.boundsMoved = true;
         uprights.place(e);
     } else {
         // The same bound is told only to keep the proxy among the moving
@@ -342,8 +345,48 @@ void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
         // which the entry knows without reaching into Bullet's proxy.
         if (e.handedAt == pairSearches) return;
     }
-    broadphase.setAabb(e.object.getBroadphaseHandle(), e.widenedMin, e.widenedMax, &dispatcher);
-    e.handedAt = pairSearches;
+    broadphase.handLater(e);
+}
+
+void detail::SyncedBroadphase::handOver() {
+    for (ColliderEntry* stale : m_stale) {
+        ColliderEntry& e = *stale;
+        e.boundsStale = false;
+        e.handedAt = m_searches;
+        auto* proxy = static_cast<btDbvtProxy*>(e.object.getBroadphaseHandle());
+        if (e.boundsMoved || proxy->stage == STAGECOUNT) {
+            e.boundsMoved = false;
+            btDbvtBroadphase::setAabb(proxy, e.widenedMin, e.widenedMax, &m_dispatcher);
+        } else {
+            restage(proxy);
+        }
+    }
+    m_stale.clear();
+}
+
+void detail::SyncedBroadphase::restage(btDbvtProxy* proxy) {
+    // What setAabb does with the bounds its leaf already holds: its tree
+    // leaves them be and pairs nothing anew (the leaf contains them), and
+    // the proxy moves to the head of the current stage's list. The lists are
+    // Bullet's, linked through links[0] (towards the head) and links[1].
+    btDbvtProxy*& from = m_stageRoots[proxy->stage];
+    if (proxy->links[0])
+        proxy->links[0]->links[1] = proxy->links[1];
+    else
+        from = proxy->links[1];
+    if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+    btDbvtProxy*& to = m_stageRoots[m_stageCurrent];
+    proxy->links[0] = nullptr;
+    proxy->links[1] = to;
+    if (to) to->links[0] = proxy;
+    to = proxy;
+    proxy->stage = m_stageCurrent;
+}
+
+void detail::SyncedBroadphase::forget(ColliderEntry& e) {
+    if (!e.boundsStale) return;
+    e.boundsStale = false;
+    std::erase(m_stale, &e);
 }
 
 detail::UprightGrid::Slot detail::UprightGrid::slotOf(ColliderEntry& e) {
