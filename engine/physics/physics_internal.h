@@ -101,6 +101,8 @@ struct ColliderEntry {
     Collider* collider = nullptr;
     uint32_t id = 0;
     int index = -1;  // in Impl::colliders while registered
+    // The next registered collider on the same scene object (Impl::onObject).
+    ColliderEntry* nextOnObject = nullptr;
     // Resolved at each sync: the carrying body.
     Rigidbody* rigidbody = nullptr;
     bool isBody = false;
@@ -300,6 +302,10 @@ struct PhysicsWorld::Impl {
     btCollisionWorld collisionWorld;
 
     std::vector<detail::ColliderEntry*> colliders;
+    // The registered colliders of each scene object by its handle's index,
+    // linked through nextOnObject: the step finds a moved transform's
+    // colliders here rather than among its object's components.
+    std::vector<detail::ColliderEntry*> onObject;
     // Colliders' transforms are watched: a step looks at the ones that moved
     // (this buffer, refilled by the world) and not at every collider.
     std::vector<Transform*> moved;

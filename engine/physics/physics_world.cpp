@@ -128,6 +128,10 @@ void PhysicsWorld::Impl::add(Collider& c) {
     e.upright = c.upright();
     e.index = int(colliders.size());
     colliders.push_back(&e);
+    const uint32_t slot = c.object().handle().index;
+    if (slot >= onObject.size()) onObject.resize(size_t(slot) + 1, nullptr);
+    e.nextOnObject = onObject[slot];
+    onObject[slot] = &e;
     c.transform().watch();
     c.m_physics = self;
     e.shapeDirty = true;
@@ -142,6 +146,12 @@ void PhysicsWorld::Impl::remove(Collider& c, bool deliverExits) {
     colliders[size_t(e->index)] = last;
     last->index = e->index;
     colliders.pop_back();
+    for (ColliderEntry** link = &onObject[c.object().handle().index]; *link; link = &(*link)->nextOnObject)
+        if (*link == e) {
+            *link = e->nextOnObject;
+            break;
+        }
+    e->nextOnObject = nullptr;
     c.transform().unwatch();
     e->index = -1;
     c.m_physics = nullptr;
@@ -449,11 +459,23 @@ void PhysicsWorld::syncTransforms() {
     moved.clear();
     m_impl->world.takeMovedTransforms(moved);
     const ComponentType& collider = componentType<Collider>();
-    for (Transform* t : moved)
+    const std::vector<ColliderEntry*>& onObject = m_impl->onObject;
+    for (Transform* t : moved) {
+        const uint32_t slot = t->object().handle().index;
+        ColliderEntry* only = slot < onObject.size() ? onObject[slot] : nullptr;
+        if (only && !only->nextOnObject) {
+            // One collider on the object, mostly a character controller whose
+            // own move synced it already.
+            if (only->syncedVersion != t->version()) m_impl->sync(*only);
+            continue;
+        }
+        // Several: in the order of the object's components, as they sync
+        // into Bullet.
         for (auto& comp : t->object().components())
             if (Collider* c = asCollider(*comp, collider))
                 if (ColliderEntry* e = c->m_entry.get(); e && e->index >= 0 && e->syncedVersion != t->version())
                     m_impl->sync(*e);
+    }
 }
 
 Vec3 PhysicsWorld::Impl::velocityOf(const ColliderEntry& e) const {
