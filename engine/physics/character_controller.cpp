@@ -155,13 +155,7 @@ private:
         return glm::all(glm::greaterThanEqual(lo, m_lo)) && glm::all(glm::lessThanEqual(hi, m_hi));
     }
 
-    bool overTop(const Vec3& p) const {
-        const btTransform& w = m_floor->object.getWorldTransform();
-        const btVector3 half = static_cast<const btBoxShape&>(*m_floor->shape).getHalfExtentsWithMargin();
-        const btVector3 local = w.invXform(detail::toBt(p));
-        return std::abs(float(local.x())) <= float(half.x()) - m_inset &&
-               std::abs(float(local.z())) <= float(half.z()) - m_inset;
-    }
+    bool overTop(const Vec3& p) const { return m_floor->overTop(p, m_inset); }
 
     // From the other capsule's axis to this one's, nearest point to nearest
     // point, with this one's centre at `rel` from the other's: two upright
@@ -417,20 +411,10 @@ public:
 
     // The height of the top the capsule is over, when that is all it can meet.
     std::optional<float> restingTop() const {
-        if (m_crowded || !m_found || m_found->rigidbody || !m_found->inBullet) return std::nullopt;
-        if (m_found->shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return std::nullopt;
-        const btTransform& w = m_found->object.getWorldTransform();
-        // The box's own up must be the world's, either way round.
-        if (std::abs(std::abs(float(w.getBasis().getColumn(1).y())) - 1.0f) > 1e-6f) return std::nullopt;
-        const btVector3 half = static_cast<const btBoxShape&>(*m_found->shape).getHalfExtentsWithMargin();
+        if (m_crowded || !m_found || m_found->rigidbody || !m_found->inBullet || !m_found->flatBox) return std::nullopt;
         const float inset = this->inset();
-        for (const Vec3& p : {m_sweep.from, m_sweep.to}) {
-            const btVector3 local = w.invXform(detail::toBt(p));
-            if (std::abs(float(local.x())) > float(half.x()) - inset ||
-                std::abs(float(local.z())) > float(half.z()) - inset)
-                return std::nullopt;
-        }
-        return float(w.getOrigin().y()) + float(half.y());
+        if (!m_found->overTop(m_sweep.from, inset) || !m_found->overTop(m_sweep.to, inset)) return std::nullopt;
+        return m_found->boxTop;
     }
 
 private:

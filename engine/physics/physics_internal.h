@@ -68,6 +68,30 @@ struct ColliderEntry {
     bool inBullet = false;
     Vec3 capsuleCentre{0};
     float capsuleHalf = 0, capsuleRadius = 0;
+    // Whether it is a box whose own up is the world's in Bullet (either way
+    // round): the ground characters stand on, whose place, half extents
+    // (with Bullet's margin) and top height a move over it reads here
+    // rather than from Bullet's object and shape.
+    bool flatBox = false;
+    bool boxUnturned = false;  // its basis is the identity
+    float boxTop = 0;
+    btVector3 boxHalf{0, 0, 0};
+    btTransform boxPlace = btTransform::getIdentity();
+
+    // Whether p lies over the flat box's top, `inset` inside its edges.
+    bool overTop(const Vec3& p, float inset) const {
+        float x, z;
+        if (boxUnturned) {
+            // What invXform gives under the identity basis, to the bit.
+            x = p.x - float(boxPlace.getOrigin().x());
+            z = p.z - float(boxPlace.getOrigin().z());
+        } else {
+            const btVector3 local = boxPlace.invXform(toBt(p));
+            x = float(local.x());
+            z = float(local.z());
+        }
+        return std::abs(x) <= float(boxHalf.x()) - inset && std::abs(z) <= float(boxHalf.z()) - inset;
+    }
 
     // Of the moving controller itself.
     bool shapeDirty = true;
@@ -109,8 +133,8 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionShape> shape;
     btCollisionObject object;
 
-    // Places the collider in Bullet at `placed`, keeping capsuleCentre and
-    // uprightCapsule as they must be.
+    // Places the collider in Bullet at `placed`, keeping capsuleCentre,
+    // uprightCapsule and the flat box's place as they must be.
     void placeAt(const btTransform& placed);
 };
 

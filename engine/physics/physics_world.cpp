@@ -196,6 +196,14 @@ void detail::ColliderEntry::placeAt(const btTransform& placed) {
         capsuleHalf = float(capsule.getHalfHeight());
         capsuleRadius = float(capsule.getRadius());
     }
+    flatBox = shape && shape->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+              std::abs(std::abs(float(placed.getBasis().getColumn(1).y())) - 1.0f) <= 1e-6f;
+    if (flatBox) {
+        boxPlace = placed;
+        boxUnturned = placed.getBasis() == btMatrix3x3::getIdentity();
+        boxHalf = static_cast<const btBoxShape&>(*shape).getHalfExtentsWithMargin();
+        boxTop = float(placed.getOrigin().y()) + float(boxHalf.y());
+    }
 }
 
 void PhysicsWorld::Impl::placeInBullet(ColliderEntry& e, bool in) {
