@@ -38,8 +38,15 @@ class Nearby {
 public:
     static constexpr int kMaxCapsules = 16;
 
-    Nearby(const ColliderEntry& self, const Vec3& lo, const Vec3& hi)
-        : m_radius(self.capsuleRadius), m_half(self.capsuleHalf), m_lo(lo), m_hi(hi) {}
+    // Nothing known yet: see lookAt.
+    Nearby() = default;
+    // For the capsule `self` within the box [lo, hi], with nothing in it yet.
+    void lookAt(const ColliderEntry& self, const Vec3& lo, const Vec3& hi) {
+        m_radius = self.capsuleRadius;
+        m_half = self.capsuleHalf;
+        m_lo = lo;
+        m_hi = hi;
+    }
 
     bool add(const ColliderEntry& capsule) {
         if (m_count == kMaxCapsules) return false;
@@ -207,8 +214,8 @@ private:
         return std::nullopt;
     }
 
-    float m_radius, m_half;
-    Vec3 m_lo, m_hi;
+    float m_radius = 0, m_half = 0;
+    Vec3 m_lo{0}, m_hi{0};
     const ColliderEntry* m_floor = nullptr;
     float m_top = 0, m_inset = 0;
     // Only the first m_count are set: zeroing the rest costs a move on open
@@ -556,7 +563,10 @@ uint32_t CharacterController::Move(const Vec3& motion) {
     const float stepUp = sideways ? std::max(stepOffset - skin, 0.0f) : 0.0f;
     const float halfHeight = entry.capsuleHalf + entry.capsuleRadius;
     const float fastDrop = stepUp + fall;
-    std::optional<Nearby> nearby;
+    // Not a std::optional, which zeroes all of it (its capsules' list too)
+    // on every move.
+    Nearby around;
+    Nearby* nearby = nullptr;
     if (rise == 0 && fastDrop > 0) {
         const float radius = entry.capsuleRadius;
         const float reach = radius + skin + kLookAhead + 0.05f;
@@ -568,7 +578,8 @@ uint32_t CharacterController::Move(const Vec3& motion) {
         const float straight = entry.capsuleHalf;
         const OpenFloor::Sweep sweep{
             start, to, start.y - fall - straight, start.y + stepUp + straight, radius, skin + kLookAhead + 0.01f};
-        Nearby& around = nearby.emplace(entry, lo, hi);
+        around.lookAt(entry, lo, hi);
+        nearby = &around;
         OpenFloor floor(entry, sweep, around);
         if (knowSolidsAround(impl, entry, lo, hi)) {
             // What the broadphase would have handed over: the remembered
@@ -589,7 +600,7 @@ uint32_t CharacterController::Move(const Vec3& motion) {
         const bool amongCapsules =
             floor.capsuleInTheWay() && floor.onlyCapsules() && (top || floor.nothingButCapsules());
         if (amongCapsules && top) around.standOn(floor.found(), *top, floor.inset());
-        if (!amongCapsules) nearby.reset();
+        if (!amongCapsules) nearby = nullptr;
         if (top && !floor.capsuleInTheWay()) {
             // What the down sweep from the stepped-up height would meet: the
             // top, if within its reach, met a skin short.
@@ -650,7 +661,7 @@ uint32_t CharacterController::Move(const Vec3& motion) {
     };
 
     uint32_t flags = CollisionNone;
-    Vec3 end = sweepMove(nearby ? &*nearby : nullptr, flags);
+    Vec3 end = sweepMove(nearby, flags);
     if (nearby && nearby->failed) end = sweepMove(nullptr, flags);
     return finishMove(start, end, offset, flags);
 }
