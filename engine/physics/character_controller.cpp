@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/assert.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/scene/scene_object.h"
 
@@ -37,8 +38,15 @@ class Nearby {
 public:
     static constexpr int kMaxCapsules = 16;
 
-    Nearby(const ColliderEntry& self, const Vec3& lo, const Vec3& hi)
-        : m_radius(self.capsuleRadius), m_half(self.capsuleHalf), m_lo(lo), m_hi(hi) {}
+    // Nothing known yet: see lookAt.
+    Nearby() = default;
+    // For the capsule `self` within the box [lo, hi], with nothing in it yet.
+    void lookAt(const ColliderEntry& self, const Vec3& lo, const Vec3& hi) {
+        m_radius = self.capsuleRadius;
+        m_half = self.capsuleHalf;
+        m_lo = lo;
+        m_hi = hi;
+    }
 
     bool add(const ColliderEntry& capsule) {
         if (m_count == kMaxCapsules) return false;
@@ -154,13 +162,7 @@ private:
         return glm::all(glm::greaterThanEqual(lo, m_lo)) && glm::all(glm::lessThanEqual(hi, m_hi));
     }
 
-    bool overTop(const Vec3& p) const {
-        const btTransform& w = m_floor->object.getWorldTransform();
-        const btVector3 half = static_cast<const btBoxShape&>(*m_floor->shape).getHalfExtentsWithMargin();
-        const btVector3 local = w.invXform(detail::toBt(p));
-        return std::abs(float(local.x())) <= float(half.x()) - m_inset &&
-               std::abs(float(local.z())) <= float(half.z()) - m_inset;
-    }
+    bool overTop(const Vec3& p) const { return m_floor->overTop(p, m_inset); }
 
     // From the other capsule's axis to this one's, nearest point to nearest
     // point, with this one's centre at `rel` from the other's: two upright
@@ -212,8 +214,8 @@ private:
         return std::nullopt;
     }
 
-    float m_radius, m_half;
-    Vec3 m_lo, m_hi;
+    float m_radius = 0, m_half = 0;
+    Vec3 m_lo{0}, m_hi{0};
     const ColliderEntry* m_floor = nullptr;
     float m_top = 0, m_inset = 0;
     // Only the first m_count are set: zeroing the rest costs a move on open
@@ -416,20 +418,10 @@ public:
 
     // The height of the top the capsule is over, when that is all it can meet.
     std::optional<float> restingTop() const {
-        if (m_crowded || !m_found || m_found->rigidbody || !m_found->inBullet) return std::nullopt;
-        if (m_found->shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return std::nullopt;
-        const btTransform& w = m_found->object.getWorldTransform();
-        // The box's own up must be the world's, either way round.
-        if (std::abs(std::abs(float(w.getBasis().getColumn(1).y())) - 1.0f) > 1e-6f) return std::nullopt;
-        const btVector3 half = static_cast<const btBoxShape&>(*m_found->shape).getHalfExtentsWithMargin();
+        if (m_crowded || !m_found || m_found->rigidbody || !m_found->inBullet || !m_found->flatBox) return std::nullopt;
         const float inset = this->inset();
-        for (const Vec3& p : {m_sweep.from, m_sweep.to}) {
-            const btVector3 local = w.invXform(detail::toBt(p));
-            if (std::abs(float(local.x())) > float(half.x()) - inset ||
-                std::abs(float(local.z())) > float(half.z()) - inset)
-                return std::nullopt;
-        }
-        return float(w.getOrigin().y()) + float(half.y());
+        if (!m_found->overTop(m_sweep.from, inset) || !m_found->overTop(m_sweep.to, inset)) return std::nullopt;
+        return m_found->boxTop;
     }
 
 private:
@@ -465,6 +457,7 @@ public:
     bool process(const btBroadphaseProxy* proxy) override {
         const ColliderEntry* e = detail::entryOf(proxy);
         if (!e || e->trigger || e->inGrid || ownOrKin(m_self, *e)) return true;
+        COVERT_ASSERT(!e->boundsStale, "only upright colliders' bounds wait for the broadphase");
         ++count;
         first = e;
         return count < 2;
@@ -504,7 +497,9 @@ bool knowSolidsAround(PhysicsWorld::Impl& impl, ColliderEntry& entry, const Vec3
     constexpr float kRegion = 2.0f;
     const Vec3 regionMin = lo - Vec3(kRegion, 0.5f, kRegion), regionMax = hi + Vec3(kRegion, 0.5f, kRegion);
     Solids solids(entry);
-    impl.broadphase.aabbTest(detail::toBt(regionMin), detail::toBt(regionMax), solids);
+    // Solids passes over the upright colliders, whose bounds in Bullet may
+    // wait for the next reading: their hand-over is not needed here.
+    impl.broadphase.aabbTestSettled(detail::toBt(regionMin), detail::toBt(regionMax), solids);
     if (solids.count > 1) {
         entry.regionVersion = 0;
         entry.regionWait = kWait;
@@ -568,7 +563,10 @@ uint32_t CharacterController::Move(const Vec3& motion) {
     const float stepUp = sideways ? std::max(stepOffset - skin, 0.0f) : 0.0f;
     const float halfHeight = entry.capsuleHalf + entry.capsuleRadius;
     const float fastDrop = stepUp + fall;
-    std::optional<Nearby> nearby;
+    // Not a std::optional, which zeroes all of it (its capsules' list too)
+    // on every move.
+    Nearby around;
+    Nearby* nearby = nullptr;
     if (rise == 0 && fastDrop > 0) {
         const float radius = entry.capsuleRadius;
         const float reach = radius + skin + kLookAhead + 0.05f;
@@ -580,7 +578,8 @@ uint32_t CharacterController::Move(const Vec3& motion) {
         const float straight = entry.capsuleHalf;
         const OpenFloor::Sweep sweep{
             start, to, start.y - fall - straight, start.y + stepUp + straight, radius, skin + kLookAhead + 0.01f};
-        Nearby& around = nearby.emplace(entry, lo, hi);
+        around.lookAt(entry, lo, hi);
+        nearby = &around;
         OpenFloor floor(entry, sweep, around);
         if (knowSolidsAround(impl, entry, lo, hi)) {
             // What the broadphase would have handed over: the remembered
@@ -601,7 +600,7 @@ uint32_t CharacterController::Move(const Vec3& motion) {
         const bool amongCapsules =
             floor.capsuleInTheWay() && floor.onlyCapsules() && (top || floor.nothingButCapsules());
         if (amongCapsules && top) around.standOn(floor.found(), *top, floor.inset());
-        if (!amongCapsules) nearby.reset();
+        if (!amongCapsules) nearby = nullptr;
         if (top && !floor.capsuleInTheWay()) {
             // What the down sweep from the stepped-up height would meet: the
             // top, if within its reach, met a skin short.
@@ -662,7 +661,7 @@ uint32_t CharacterController::Move(const Vec3& motion) {
     };
 
     uint32_t flags = CollisionNone;
-    Vec3 end = sweepMove(nearby ? &*nearby : nullptr, flags);
+    Vec3 end = sweepMove(nearby, flags);
     if (nearby && nearby->failed) end = sweepMove(nullptr, flags);
     return finishMove(start, end, offset, flags);
 }

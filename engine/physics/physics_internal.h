@@ -68,6 +68,30 @@ struct ColliderEntry {
     bool inBullet = false;
     Vec3 capsuleCentre{0};
     float capsuleHalf = 0, capsuleRadius = 0;
+    // Whether it is a box whose own up is the world's in Bullet (either way
+    // round): the ground characters stand on, whose place, half extents
+    // (with Bullet's margin) and top height a move over it reads here
+    // rather than from Bullet's object and shape.
+    bool flatBox = false;
+    bool boxUnturned = false;  // its basis is the identity
+    float boxTop = 0;
+    btVector3 boxHalf{0, 0, 0};
+    btTransform boxPlace = btTransform::getIdentity();
+
+    // Whether p lies over the flat box's top, `inset` inside its edges.
+    bool overTop(const Vec3& p, float inset) const {
+        float x, z;
+        if (boxUnturned) {
+            // What invXform gives under the identity basis, to the bit.
+            x = p.x - float(boxPlace.getOrigin().x());
+            z = p.z - float(boxPlace.getOrigin().z());
+        } else {
+            const btVector3 local = boxPlace.invXform(toBt(p));
+            x = float(local.x());
+            z = float(local.z());
+        }
+        return std::abs(x) <= float(boxHalf.x()) - inset && std::abs(z) <= float(boxHalf.z()) - inset;
+    }
 
     // Of the moving controller itself.
     bool shapeDirty = true;
@@ -92,17 +116,25 @@ struct ColliderEntry {
     btVector3 widenedMin{0, 0, 0}, widenedMax{0, 0, 0};
     int cellMinX = 0, cellMinZ = 0, cellMaxX = 0, cellMaxZ = 0;
 
+    // Waiting in Impl::broadphase's list for its widened bounds to be handed
+    // to Bullet.
+    bool boundsStale = false;
+    // The widened bounds changed since they were last handed over.
+    bool boundsMoved = false;
+
     Collider* collider = nullptr;
     uint32_t id = 0;
     int index = -1;  // in Impl::colliders while registered
+    // The next registered collider on the same scene object (Impl::onObject).
+    ColliderEntry* nextOnObject = nullptr;
     // Resolved at each sync: the carrying body.
     Rigidbody* rigidbody = nullptr;
     bool isBody = false;
     std::unique_ptr<btCollisionShape> shape;
     btCollisionObject object;
 
-    // Places the collider in Bullet at `placed`, keeping capsuleCentre and
-    // uprightCapsule as they must be.
+    // Places the collider in Bullet at `placed`, keeping capsuleCentre,
+    // uprightCapsule and the flat box's place as they must be.
     void placeAt(const btTransform& placed);
 };
 
@@ -200,6 +232,81 @@ private:
     uint64_t m_search = 0;
 };
 
+// Bullet's broadphase, brought up to date before anything reads it. A
+// character controller's move widens its bounds in the engine's own grid at
+// once (the other controllers' moves read that) but leaves handing them to
+// Bullet's tree, with its pair search, to one pass over every controller that
+// moved: the first thing each of Bullet's reading calls does (the step's pair
+// search, a ray, sweep or overlap query, a collider added or re-placed, which
+// pairs itself against the tree). Bullet's collision world reaches the
+// broadphase only through these calls, and the engine's own code holds this
+// type, so no reader can pass the pass by.
+class SyncedBroadphase final : public btDbvtBroadphase {
+public:
+    // `searches` counts the pair searches (Impl::pairSearches), stamped on
+    // each entry as it is handed over.
+    SyncedBroadphase(btDispatcher& dispatcher, const uint64_t& searches)
+        : m_dispatcher(dispatcher), m_searches(searches) {}
+
+    // The entry's widened bounds go to Bullet before its tree is next read.
+    void handLater(ColliderEntry& e) {
+        if (e.boundsStale) return;
+        e.boundsStale = true;
+        m_stale.push_back(&e);
+    }
+    // Before the entry leaves Bullet (and perhaps memory).
+    void forget(ColliderEntry& e);
+    // Hands every waiting entry's bounds to Bullet.
+    void sync() {
+        if (!m_stale.empty()) handOver();
+    }
+    bool synced() const { return m_stale.empty(); }
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int collisionFilterGroup, int collisionFilterMask,
+                                   btDispatcher* dispatcher) override {
+        sync();
+        return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
+                                             collisionFilterMask, dispatcher);
+    }
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override {
+        sync();
+        btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    }
+    void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override {
+        const_cast<SyncedBroadphase*>(this)->sync();
+        btDbvtBroadphase::getAabb(proxy, aabbMin, aabbMax);
+    }
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                 const btVector3& aabbMin = btVector3(0, 0, 0),
+                 const btVector3& aabbMax = btVector3(0, 0, 0)) override {
+        sync();
+        btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
+    }
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override {
+        sync();
+        btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
+    }
+    // aabbTest for a callback that passes over every upright collider (the
+    // only ones whose bounds wait), which need not wait for the hand-over.
+    void aabbTestSettled(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+        btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
+    }
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+        sync();
+        btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    }
+
+private:
+    void handOver();
+    void restage(btDbvtProxy* proxy);
+
+    btDispatcher& m_dispatcher;
+    const uint64_t& m_searches;
+    std::vector<ColliderEntry*> m_stale;
+};
+
 }  // namespace detail
 
 struct PhysicsWorld::Impl {
@@ -212,10 +319,17 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btOverlapFilterCallback> filter;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
+    // Counts the step's pair searches: the broadphase moves a proxy it has
+    // not heard of since the search before last to its tree of resting ones.
+    uint64_t pairSearches = 0;
+    detail::SyncedBroadphase broadphase;
     btCollisionWorld collisionWorld;
 
     std::vector<detail::ColliderEntry*> colliders;
+    // The registered colliders of each scene object by its handle's index,
+    // linked through nextOnObject: the step finds a moved transform's
+    // colliders here rather than among its object's components.
+    std::vector<detail::ColliderEntry*> onObject;
     // Colliders' transforms are watched: a step looks at the ones that moved
     // (this buffer, refilled by the world) and not at every collider.
     std::vector<Transform*> moved;
@@ -228,9 +342,6 @@ struct PhysicsWorld::Impl {
     // moving (what character controllers remember is good while it stands).
     uint64_t solidsVersion = 1;
     void solidsChanged() { ++solidsVersion; }
-    // Counts the step's pair searches: the broadphase moves a proxy it has
-    // not heard of since the search before last to its tree of resting ones.
-    uint64_t pairSearches = 0;
 
     // --- colliders
     void add(Collider& collider);
@@ -242,7 +353,8 @@ struct PhysicsWorld::Impl {
     // followTransform for an upright collider whose centre in the world (its
     // transform's position plus its scaled centre) the caller has worked out.
     void placeUpright(detail::ColliderEntry& entry, const Vec3& centre);
-    // Gives the broadphase the collider's bounds after a move. An upright
+    // Gives the broadphase the collider's bounds after a move (an upright
+    // one's at its next reading, see detail::SyncedBroadphase). An upright
     // collider (a character controller, moving itself every frame) gets them
     // widened by a margin and keeps them while it stays inside: the
     // broadphase only finds candidates, and every test after it reads the

@@ -79,6 +79,7 @@ PhysicsWorld::Impl::Impl(World& w, PhysicsWorld& owner)
       filter(std::make_unique<PairFilter>()),
       configuration(collisionPools()),
       dispatcher(&configuration),
+      broadphase(dispatcher, pairSearches),
       collisionWorld(&dispatcher, &broadphase, &configuration) {
     collisionWorld.getPairCache()->setOverlapFilterCallback(filter.get());
     // Only colliders that moved get new bounds, and the step does that itself.
@@ -127,6 +128,10 @@ void PhysicsWorld::Impl::add(Collider& c) {
     e.upright = c.upright();
     e.index = int(colliders.size());
     colliders.push_back(&e);
+    const uint32_t slot = c.object().handle().index;
+    if (slot >= onObject.size()) onObject.resize(size_t(slot) + 1, nullptr);
+    e.nextOnObject = onObject[slot];
+    onObject[slot] = &e;
     c.transform().watch();
     c.m_physics = self;
     e.shapeDirty = true;
@@ -141,6 +146,12 @@ void PhysicsWorld::Impl::remove(Collider& c, bool deliverExits) {
     colliders[size_t(e->index)] = last;
     last->index = e->index;
     colliders.pop_back();
+    for (ColliderEntry** link = &onObject[c.object().handle().index]; *link; link = &(*link)->nextOnObject)
+        if (*link == e) {
+            *link = e->nextOnObject;
+            break;
+        }
+    e->nextOnObject = nullptr;
     c.transform().unwatch();
     e->index = -1;
     c.m_physics = nullptr;
@@ -185,6 +196,14 @@ void detail::ColliderEntry::placeAt(const btTransform& placed) {
         capsuleHalf = float(capsule.getHalfHeight());
         capsuleRadius = float(capsule.getRadius());
     }
+    flatBox = shape && shape->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+              std::abs(std::abs(float(placed.getBasis().getColumn(1).y())) - 1.0f) <= 1e-6f;
+    if (flatBox) {
+        boxPlace = placed;
+        boxUnturned = placed.getBasis() == btMatrix3x3::getIdentity();
+        boxHalf = static_cast<const btBoxShape&>(*shape).getHalfExtentsWithMargin();
+        boxTop = float(placed.getOrigin().y()) + float(boxHalf.y());
+    }
 }
 
 void PhysicsWorld::Impl::placeInBullet(ColliderEntry& e, bool in) {
@@ -201,6 +220,7 @@ void PhysicsWorld::Impl::placeInBullet(ColliderEntry& e, bool in) {
         e.widened = false;  // Bullet placed it with its exact bounds
         if (e.upright) placeBounds(e);
     } else {
+        broadphase.forget(e);
         collisionWorld.removeCollisionObject(&e.object);
         e.inBullet = false;
         uprights.erase(e);
@@ -329,6 +349,7 @@ void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
         e.widenedMin = lo - behind;
         e.widenedMax = hi + ahead;
         e.widened = true;
+        e.boundsMoved = true;
         uprights.place(e);
     } else {
         // The same bound is told only to keep the proxy among the moving
@@ -342,8 +363,48 @@ void PhysicsWorld::Impl::placeBounds(ColliderEntry& e) {
         // which the entry knows without reaching into Bullet's proxy.
         if (e.handedAt == pairSearches) return;
     }
-    broadphase.setAabb(e.object.getBroadphaseHandle(), e.widenedMin, e.widenedMax, &dispatcher);
-    e.handedAt = pairSearches;
+    broadphase.handLater(e);
+}
+
+void detail::SyncedBroadphase::handOver() {
+    for (ColliderEntry* stale : m_stale) {
+        ColliderEntry& e = *stale;
+        e.boundsStale = false;
+        e.handedAt = m_searches;
+        auto* proxy = static_cast<btDbvtProxy*>(e.object.getBroadphaseHandle());
+        if (e.boundsMoved || proxy->stage == STAGECOUNT) {
+            e.boundsMoved = false;
+            btDbvtBroadphase::setAabb(proxy, e.widenedMin, e.widenedMax, &m_dispatcher);
+        } else {
+            restage(proxy);
+        }
+    }
+    m_stale.clear();
+}
+
+void detail::SyncedBroadphase::restage(btDbvtProxy* proxy) {
+    // What setAabb does with the bounds its leaf already holds: its tree
+    // leaves them be and pairs nothing anew (the leaf contains them), and
+    // the proxy moves to the head of the current stage's list. The lists are
+    // Bullet's, linked through links[0] (towards the head) and links[1].
+    btDbvtProxy*& from = m_stageRoots[proxy->stage];
+    if (proxy->links[0])
+        proxy->links[0]->links[1] = proxy->links[1];
+    else
+        from = proxy->links[1];
+    if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+    btDbvtProxy*& to = m_stageRoots[m_stageCurrent];
+    proxy->links[0] = nullptr;
+    proxy->links[1] = to;
+    if (to) to->links[0] = proxy;
+    to = proxy;
+    proxy->stage = m_stageCurrent;
+}
+
+void detail::SyncedBroadphase::forget(ColliderEntry& e) {
+    if (!e.boundsStale) return;
+    e.boundsStale = false;
+    std::erase(m_stale, &e);
 }
 
 detail::UprightGrid::Slot detail::UprightGrid::slotOf(ColliderEntry& e) {
@@ -406,11 +467,23 @@ void PhysicsWorld::syncTransforms() {
     moved.clear();
     m_impl->world.takeMovedTransforms(moved);
     const ComponentType& collider = componentType<Collider>();
-    for (Transform* t : moved)
+    const std::vector<ColliderEntry*>& onObject = m_impl->onObject;
+    for (Transform* t : moved) {
+        const uint32_t slot = t->object().handle().index;
+        ColliderEntry* only = slot < onObject.size() ? onObject[slot] : nullptr;
+        if (only && !only->nextOnObject) {
+            // One collider on the object, mostly a character controller whose
+            // own move synced it already.
+            if (only->syncedVersion != t->version()) m_impl->sync(*only);
+            continue;
+        }
+        // Several: in the order of the object's components, as they sync
+        // into Bullet.
         for (auto& comp : t->object().components())
             if (Collider* c = asCollider(*comp, collider))
                 if (ColliderEntry* e = c->m_entry.get(); e && e->index >= 0 && e->syncedVersion != t->version())
                     m_impl->sync(*e);
+    }
 }
 
 Vec3 PhysicsWorld::Impl::velocityOf(const ColliderEntry& e) const {

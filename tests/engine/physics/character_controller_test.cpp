@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -172,6 +173,44 @@ TEST_F(Controller, ReshapingTakesEffectAtOnce) {
     cc.setRadius(0.2f);
     cc.setCenter(Vec3(0, 0.94f, 0));
     EXPECT_NEAR(top(), 1.84f, 1e-3f);
+}
+
+// A move hands the capsule's new bounds to Bullet's tree only when something
+// next reads the tree: a query made right after a move, before any step,
+// must find the capsule where it went and not where it was.
+TEST_F(Controller, QueriesRightAfterAMoveFindTheCapsuleWhereItWent) {
+    walk(Vec3(0.05f, 0, 0), 5);  // its bounds in the tree follow a walk
+    auto isWalker = [this](const engine::Collider* c) { return c == &cc; };
+    auto hits = [&](const std::optional<engine::RaycastHit>& h) { return h && isWalker(h->collider.get()); };
+    auto finds = [&](const std::vector<engine::Collider*>& found) {
+        return std::any_of(found.begin(), found.end(), isWalker);
+    };
+    auto anyHit = [&](const std::vector<engine::RaycastHit>& found) {
+        return std::any_of(found.begin(), found.end(),
+                           [&](const engine::RaycastHit& h) { return isWalker(h.collider.get()); });
+    };
+    // Each looks at the capsule's middle from three metres off, or overlaps it.
+    const Vec3 ahead(0, 0, 1);
+    const struct {
+        const char* name;
+        std::function<bool(const Vec3& middle)> finds;
+    } queries[] = {
+        {"raycast", [&](const Vec3& m) { return hits(physics().raycast(m - 3.0f * ahead, ahead)); }},
+        {"raycastAll", [&](const Vec3& m) { return anyHit(physics().raycastAll(m - 3.0f * ahead, ahead)); }},
+        {"sphereCast", [&](const Vec3& m) { return hits(physics().sphereCast(m - 3.0f * ahead, 0.1f, ahead)); }},
+        {"sphereCastAll",
+         [&](const Vec3& m) { return anyHit(physics().sphereCastAll(m - 3.0f * ahead, 0.1f, ahead)); }},
+        {"overlapSphere", [&](const Vec3& m) { return finds(physics().overlapSphere(m, 0.1f)); }},
+        {"overlapBox", [&](const Vec3& m) { return finds(physics().overlapBox(m, Vec3(0.1f))); }},
+    };
+    for (const auto& q : queries) {
+        const Vec3 was = at() + cc.center();
+        cc.Move(Vec3(3, 0, 0));  // far out of any bounds the tree held
+        const Vec3 middle = at() + cc.center();
+        ASSERT_NEAR(middle.x - was.x, 3.0f, 1e-3f) << q.name;
+        EXPECT_TRUE(q.finds(middle)) << q.name;
+        EXPECT_FALSE(q.finds(was)) << q.name;
+    }
 }
 
 // Characters walking near one another: their moves are worked out against
