@@ -44,17 +44,10 @@ public:
     RenderTarget& operator=(const RenderTarget&) = delete;
 
     // (Re)makes the buffers at this size; false with a reason when the
-    // framebuffer is incomplete. A sampled target keeps a texture of its
-    // size besides (colorTexture()) that later draws may read, filled by
-    // keepPicture().
+    // framebuffer is incomplete. A sampled target's colour is a texture
+    // (colorTexture()) that later draws may read.
     bool resize(int width, int height, std::string& error, bool sampled = false);
     void release();
-    // Copies what was drawn into the target into colorTexture(). The texture
-    // is never drawn into: a software rasteriser makes a draw that samples a
-    // texture its passes render to wait until the whole frame so far is
-    // rasterised (the frame's binning stops there), but one that samples a
-    // plain texture does not. The copy waits only for the target's own pass.
-    void keepPicture();
 
     GLuint framebuffer() const { return m_fbo; }
     GLuint colorTexture() const { return m_colorTexture; }

@@ -1280,10 +1280,7 @@ void SceneRenderer::draw(engine::World& world, float scale, bool clear) {
     // its clear: a software rasteriser finishes all that a target was given
     // before another is drawn into or read, and its threads wait meanwhile,
     // so the frame is given its target once, and a copy is shown by drawing
-    // it, not by copying into the target (which waits the same). What is
-    // drawn is the copy's own texture, filled from its target as soon as it
-    // is drawn: sampling the target's texture itself later in the frame made
-    // the rasteriser finish the frame so far there, every frame.
+    // it, not by copying into the target (which waits the same).
     bool switched = false;
     for (CameraView& v : views) {
         if (!v.kept) continue;
@@ -1301,7 +1298,6 @@ void SceneRenderer::draw(engine::World& world, float scale, bool clear) {
         SceneView local = v.view;
         local.x = local.y = 0;
         kept.renderers = drawView(*v.camera, local, true);
-        kept.copy.keepPicture();
         kept.drawn = m_frame;
     }
     if (switched) glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
