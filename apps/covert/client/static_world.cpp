@@ -8,7 +8,6 @@
 //   3. Drawing: depth (for the frame's depth pass and the shadow maps) and
 //      the lit colour pass.
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -47,14 +46,8 @@ bool samePoint(const SceneLights::Point& a, const SceneLights::Point& b) {
 // takes reaching one chunk keeps those whose reach comes nearest it.
 constexpr size_t kMaxBakeLamps = 32;
 
-// Chunks of the merged world, culled and drawn as one: at most this many
-// triangles, unless its parts lie within a cell this many metres across.
-// A software rasteriser sets up every draw on the drawing thread (a draw
-// costs about what a few hundred triangles do there), and triangles outside
-// the view cost only that setup, so a chunk is as large as keeps culling
-// worth its draws: a small level's material is one chunk.
-constexpr size_t kChunkTriangles = 2048;
-constexpr float kChunkCell = 4.0f;
+// Chunks of the merged world, culled as one: a cell of this many metres.
+constexpr float kChunkCell = 8.0f;
 
 }  // namespace
 
@@ -177,57 +170,26 @@ void SceneRenderer::bakeStaticWorld(const std::vector<size_t>& chosen, std::vect
         return;
     }
 
-    // Chunks: the parts of one material (a see-through renderer's alone),
-    // split in eight round the middle of where they lie while a chunk holds
-    // more than kChunkTriangles.
+    // Chunks: the parts of one material in one cell, culled and drawn as one.
     std::vector<Material> materials;
-    std::map<std::pair<size_t, int>, std::vector<size_t>> groups;
+    std::map<std::tuple<size_t, int, int, int, int>, std::vector<size_t>> cells;
     for (size_t p = 0; p < layout.parts.size(); ++p) {
         const LightMapLayout::Part& part = layout.parts[p];
         const Material& m = w.entries[part.source].material;
         const size_t mi = size_t(std::find(materials.begin(), materials.end(), m) - materials.begin());
         if (mi == materials.size()) materials.push_back(m);
+        const glm::ivec3 cell = glm::ivec3(glm::floor((part.min + part.max) * 0.5f / kChunkCell));
         // A see-through renderer is a chunk of its own, sorted among the others when drawn.
         const bool seeThrough = w.entries[part.source].color.a < 1.0f;
-        groups[{mi, seeThrough ? int(p) + 1 : 0}].push_back(p);
+        cells[{mi, cell.x, cell.y, cell.z, seeThrough ? int(p) + 1 : 0}].push_back(p);
     }
-    struct Grouped {
-        size_t material;
-        bool translucent;
-        std::vector<size_t> parts;
-    };
-    std::vector<Grouped> chunked;
-    auto centre = [&](size_t p) { return (layout.parts[p].min + layout.parts[p].max) * 0.5f; };
-    auto split = [&](auto& self, size_t material, bool translucent, std::vector<size_t> parts) -> void {
-        size_t triangles = 0;
-        Vec3 lo(1e30f), hi(-1e30f);
-        for (size_t p : parts) {
-            triangles += layout.parts[p].triangleIndexCount / 3;
-            lo = glm::min(lo, centre(p));
-            hi = glm::max(hi, centre(p));
-        }
-        const Vec3 middle = (lo + hi) * 0.5f;
-        if (triangles > kChunkTriangles && parts.size() > 1 &&
-            std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}) > kChunkCell) {
-            std::array<std::vector<size_t>, 8> octants;
-            for (size_t p : parts) {
-                const Vec3 c = centre(p);
-                octants[(c.x > middle.x ? 1 : 0) + (c.y > middle.y ? 2 : 0) + (c.z > middle.z ? 4 : 0)].push_back(p);
-            }
-            for (std::vector<size_t>& o : octants)
-                if (!o.empty()) self(self, material, translucent, std::move(o));
-            return;
-        }
-        chunked.push_back({material, translucent, std::move(parts)});
-    };
-    for (auto& [key, parts] : groups) split(split, key.first, key.second > 0, std::move(parts));
     std::vector<uint32_t> indices;
-    for (const Grouped& g : chunked) {
+    for (const auto& [key, parts] : cells) {
         StaticChunk chunk;
-        chunk.material = materials[g.material];
+        chunk.material = materials[std::get<0>(key)];
         chunk.firstIndex = uint32_t(indices.size());
         Vec3 lo(1e30f), hi(-1e30f);
-        for (size_t p : g.parts) {
+        for (size_t p : parts) {
             const LightMapLayout::Part& part = layout.parts[p];
             indices.insert(indices.end(), layout.triangles.begin() + part.firstTriangleIndex,
                            layout.triangles.begin() + part.firstTriangleIndex + part.triangleIndexCount);
@@ -236,19 +198,22 @@ void SceneRenderer::bakeStaticWorld(const std::vector<size_t>& chosen, std::vect
         }
         chunk.indexCount = uint32_t(indices.size()) - chunk.firstIndex;
         chunk.bounds = Vec4((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f);
-        chunk.renderers = g.parts.size();
-        chunk.translucent = g.translucent;
+        chunk.renderers = parts.size();
+        chunk.translucent = std::get<4>(key) > 0;
         w.chunks.push_back(chunk);
     }
-    for (size_t c = 0; c < chunked.size(); ++c) {
-        StaticChunk& chunk = w.chunks[c];
-        chunk.firstEdge = uint32_t(indices.size());
-        for (size_t p : chunked[c].parts) {
-            const LightMapLayout::Part& part = layout.parts[p];
-            indices.insert(indices.end(), layout.edges.begin() + part.firstEdgeIndex,
-                           layout.edges.begin() + part.firstEdgeIndex + part.edgeIndexCount);
+    {
+        size_t c = 0;
+        for (const auto& [key, parts] : cells) {
+            StaticChunk& chunk = w.chunks[c++];
+            chunk.firstEdge = uint32_t(indices.size());
+            for (size_t p : parts) {
+                const LightMapLayout::Part& part = layout.parts[p];
+                indices.insert(indices.end(), layout.edges.begin() + part.firstEdgeIndex,
+                               layout.edges.begin() + part.firstEdgeIndex + part.edgeIndexCount);
+            }
+            chunk.edgeCount = uint32_t(indices.size()) - chunk.firstEdge;
         }
-        chunk.edgeCount = uint32_t(indices.size()) - chunk.firstEdge;
     }
 
     glGenVertexArrays(1, &w.vao);
