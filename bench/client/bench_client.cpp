@@ -27,6 +27,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <CLI/CLI.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -50,7 +51,20 @@ struct Measured {
     // the work a frame takes, which other programs on the machine slow less
     // than they slow the wall clock.
     double cpuMsPerFrame = 0;
+    // The drawing thread alone: the wall-clock time from the frame's start
+    // until it is handed over to be finished (the waits on the rasteriser's
+    // threads for a pass into another target included), and that thread's
+    // own processor time in the whole frame (llvmpipe sets up vertices and
+    // triangles there, before its threads shade the pixels).
+    double submitMsPerFrame = 0;
+    double drawThreadMsPerFrame = 0;
 };
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 double processorSeconds() {
     rusage usage{};
@@ -64,14 +78,18 @@ Measured measure(int warmup, int frames, Draw draw) {
     for (int i = 0; i < warmup; ++i) draw();
     glFinish();
     const auto start = Clock::now();
-    const double cpuStart = processorSeconds();
+    const double cpuStart = processorSeconds(), threadStart = threadSeconds();
+    double submitted = 0;
     for (int i = 0; i < frames; ++i) {
+        const auto frameStart = Clock::now();
         draw();
+        submitted += std::chrono::duration<double>(Clock::now() - frameStart).count();
         // llvmpipe draws when it must: make each frame really happen.
         glFinish();
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return {frames / seconds, seconds * 1000.0 / frames, (processorSeconds() - cpuStart) * 1000.0 / frames};
+    return {frames / seconds, seconds * 1000.0 / frames, (processorSeconds() - cpuStart) * 1000.0 / frames,
+            submitted * 1000.0 / frames, (threadSeconds() - threadStart) * 1000.0 / frames};
 }
 
 size_t countRenderers(engine::World& world) {
@@ -309,17 +327,18 @@ int main(int argc, char** argv) {
             if (!screenshot.empty()) writeTarget(target.framebuffer(), width, height, screenshot);
             std::printf(
                 "scene %-12s %5zu renderers %7zu triangles %4zu draw calls  %8.1f fps  %7.3f ms/frame  "
-                "%7.2f cpu ms/frame\n",
+                "%7.2f cpu ms/frame  %6.2f ms to submit  %6.2f drawing thread ms\n",
                 run.label.c_str(), run.renderers, run.triangles, run.drawCalls, run.scene.fps, run.scene.msPerFrame,
-                run.scene.cpuMsPerFrame);
+                run.scene.cpuMsPerFrame, run.scene.submitMsPerFrame, run.scene.drawThreadMsPerFrame);
         }
         if (mode != "scene" && mode != "boxes" && framed) {
             run.baseline = drawFrameBaseline(*renderer, target.framebuffer(), width, height, warmup, frames);
             if (!baselineShot.empty()) writeTarget(target.framebuffer(), width, height, baselineShot);
             std::printf(
-                "baseline frame     %7zu triangles %4zu draw calls  %8.1f fps  %7.3f ms/frame  %7.2f cpu ms/frame\n",
+                "baseline frame     %7zu triangles %4zu draw calls  %8.1f fps  %7.3f ms/frame  %7.2f cpu ms/frame  "
+                "%6.2f ms to submit  %6.2f drawing thread ms\n",
                 run.plainTriangles, run.plainDrawCalls, run.baseline.fps, run.baseline.msPerFrame,
-                run.baseline.cpuMsPerFrame);
+                run.baseline.cpuMsPerFrame, run.baseline.submitMsPerFrame, run.baseline.drawThreadMsPerFrame);
         }
         if (mode != "scene" && mode != "frame") {
             run.boxesBaseline = drawBoxes(*renderer, target.framebuffer(), width, height, run.boxes, warmup, frames);
@@ -334,10 +353,12 @@ int main(int argc, char** argv) {
         std::printf(
             "RESULT bench=client scene=%s size=%dx%d shadows=%d renderers=%zu triangles=%zu draw_calls=%zu "
             "frames=%d scene_fps=%.1f baseline_fps=%.1f ratio=%.3f scene_cpu_ms=%.2f baseline_cpu_ms=%.2f "
-            "baseline_triangles=%zu baseline_draw_calls=%zu boxes=%zu boxes_fps=%.1f boxes_ratio=%.3f\n",
+            "scene_thread_ms=%.2f baseline_thread_ms=%.2f baseline_triangles=%zu baseline_draw_calls=%zu boxes=%zu "
+            "boxes_fps=%.1f boxes_ratio=%.3f\n",
             run.label.c_str(), width, height, noShadows ? 0 : 1, run.renderers, run.triangles, run.drawCalls, frames,
             run.scene.fps, run.baseline.fps, run.ratio, run.scene.cpuMsPerFrame, run.baseline.cpuMsPerFrame,
-            run.plainTriangles, run.plainDrawCalls, run.boxes, run.boxesBaseline.fps, run.boxesRatio);
+            run.scene.drawThreadMsPerFrame, run.baseline.drawThreadMsPerFrame, run.plainTriangles, run.plainDrawCalls,
+            run.boxes, run.boxesBaseline.fps, run.boxesRatio);
         std::fflush(stdout);
         runs.push_back(run);
     }

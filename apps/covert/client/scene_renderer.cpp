@@ -841,9 +841,19 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     bool figuresInReach = false;
     // The texels the figures in reach cover (x0, y0, x1, y1), with a margin.
     std::array<int, 4> figureTexels{size, size, 0, 0};
+    // The figures in reach as posed: a guard standing still in one pose
+    // throws the shadow it threw the frame before.
+    uint64_t figuresKey = 1469598103934665603ull;
+    auto mixFigures = [&figuresKey](const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) figuresKey = (figuresKey ^ p[i]) * 1099511628211ull;
+    };
     for (const Figure& f : m_figures) {
         if (!sphereVisible(planes, f.bounds)) continue;
         figuresInReach = true;
+        mixFigures(&f.model, sizeof f.model);
+        mixFigures(glm::value_ptr(f.world), sizeof f.world);
+        mixFigures(m_figureBones.data() + f.firstBone, f.boneCount * sizeof(Mat4));
         const engine::Vec4 c = view.viewProjection * engine::Vec4(Vec3(f.bounds), 1);
         const float texels = f.bounds.w / radius * float(size) * 0.5f + 2;
         const float x = (c.x * 0.5f + 0.5f) * float(size), y = (c.y * 0.5f + 0.5f) * float(size);
@@ -858,6 +868,7 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     glGetIntegerv(GL_VIEWPORT, viewport);
     const bool solidKept = m_shadowKeyValid && key == m_shadowKey;
     if (solidKept && !figuresInReach && !m_shadowHasFigures) return true;
+    if (solidKept && figuresInReach && m_shadowHasFigures && figuresKey == m_shadowFiguresKey) return true;
 
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
@@ -903,6 +914,7 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     }
     glDisable(GL_SCISSOR_TEST);
     m_shadowHasFigures = figuresInReach;
+    m_shadowFiguresKey = figuresKey;
     m_shadowFigureTexels = figuresInReach ? figureTexels : std::array<int, 4>{0, 0, 0, 0};
     glDisable(GL_POLYGON_OFFSET_FILL);
     return true;

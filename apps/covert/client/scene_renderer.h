@@ -422,6 +422,7 @@ private:
     GLuint m_shadowTexture = 0, m_shadowFramebuffer = 0;
     engine::Vec4 m_shadowRows{1, 0, 0, 1}, m_movingShadowRows{1, 0, 0, 1};
     bool m_shadowHasFigures = false;                      // the map of what moves holds figures
+    uint64_t m_shadowFiguresKey = 0;                      // their models, places and bones, hashed
     std::array<int, 4> m_shadowFigureTexels{0, 0, 0, 0};  // where: x0, y0, x1, y1
     int m_shadowSize = 0;
     bool m_shadowReady = false;

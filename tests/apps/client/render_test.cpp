@@ -55,6 +55,28 @@ protected:
         for (int i = 0; i < 30; ++i) session->world().step(1.0f / 60.0f);
         return session;
     }
+    // Where a picture drawn with the maps kept from earlier frames differs
+    // from what a renderer that never drew the world before sees, beyond
+    // what shadow edges may: what never moved is lit from a light map baked
+    // with the casters of its time, and the fresh renderer bakes one with a
+    // shadow map fitted to another world, so its edges may differ by some
+    // levels. A shadow left where its caster stood differs by far more.
+    void expectAsAFreshRendererSees(engine::World& world, const Picture& kept, const std::string& what) {
+        std::string error;
+        auto fresh = covert::client::Renderer::create(GlApi::Desktop, error);
+        ASSERT_TRUE(fresh) << error;
+        Picture first;
+        ASSERT_TRUE(fresh->renderPixels(world, 1, first.rgba, first.width, first.height, error)) << error;
+        constexpr int kShadowEdgeTolerance = 40;
+        int over = 0, worst = 0;
+        for (size_t i = 0; i < kept.rgba.size(); ++i) {
+            const int d = std::abs(int(kept.rgba[i]) - int(first.rgba[i]));
+            over += d > kShadowEdgeTolerance;
+            worst = std::max(worst, d);
+        }
+        EXPECT_EQ(over, 0) << what << ": the kept shadow map still shows the caster where it was (worst " << worst
+                           << ")";
+    }
 };
 
 struct GoldenCase {
@@ -260,24 +282,38 @@ TEST_F(Render, AMovedCasterTakesItsShadowAlong) {
     engine::SceneObject* cube = world.find("Capsule");
     ASSERT_TRUE(cube);
     cube->transform().setPosition({0.8f, 1, -40});
-    const Picture kept = draw(world);
-    std::string error;
-    auto fresh = covert::client::Renderer::create(GlApi::Desktop, error);
-    ASSERT_TRUE(fresh) << error;
-    Picture first;
-    ASSERT_TRUE(fresh->renderPixels(world, 1, first.rgba, first.width, first.height, error)) << error;
-    // What never moved is lit from a light map baked with the casters of
-    // its time: the fresh renderer bakes one with a shadow map fitted to
-    // another world, so shadow edges may differ by some levels. A shadow
-    // left where the caster stood differs by far more.
-    constexpr int kShadowEdgeTolerance = 40;
-    int over = 0, worst = 0;
-    for (size_t i = 0; i < kept.rgba.size(); ++i) {
-        const int d = std::abs(int(kept.rgba[i]) - int(first.rgba[i]));
-        over += d > kShadowEdgeTolerance;
-        worst = std::max(worst, d);
+    expectAsAFreshRendererSees(world, draw(world), "a moved capsule");
+}
+
+// The map of what moves is kept too while the figures in reach stand where
+// and as they stood: a guard that steps aside, or whose walk goes on, takes
+// its shadow along.
+TEST_F(Render, AFigureTakesItsShadowAlongWhenItMovesOrItsPoseChanges) {
+    startGl(GlApi::Desktop);
+    if (IsSkipped()) return;
+    struct Case {
+        const char* what;
+        void (*change)(engine::World&);
+    };
+    const Case cases[] = {
+        {"a guard stepped aside",
+         [](engine::World& w) {
+             w.find("Guard")->transform().setPosition({0.6f, 0, 1.2f});
+         }},
+        {"a guard further in its walk",
+         [](engine::World& w) {
+             for (int i = 0; i < 20; ++i) w.step(1.0f / 60.0f);
+         }},
+    };
+    for (const Case& c : cases) {
+        auto session = playTestScene("LitRoom");
+        engine::World& world = session->world();
+        ASSERT_TRUE(world.find("Guard"));
+        draw(world);
+        draw(world);  // the guard as it was: its shadow is kept
+        c.change(world);
+        expectAsAFreshRendererSees(world, draw(world), c.what);
     }
-    EXPECT_EQ(over, 0) << "the kept shadow map still shows the caster where it was (worst " << worst << ")";
 }
 
 // What never moves is baked into the light map once; a renderer seen to
