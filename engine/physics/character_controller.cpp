@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/assert.h"
@@ -124,10 +125,16 @@ public:
             fail();
             return {};
         }
-        std::array<const ColliderEntry*, kMaxCapsules + 1> all{};
+        // Only the capsules whose box the segment's box meets: testing one
+        // exactly costs about as much as a hit, and one the segment passes
+        // by gives none. Such a ray (under the feet, at a contact) mostly
+        // meets the floor alone.
+        const Vec3 lo = glm::min(from, to), hi = glm::max(from, to);
+        std::array<const ColliderEntry*, kMaxCapsules + 1> all;
         size_t n = 0;
         if (m_floor) all[n++] = m_floor;
-        for (int i = 0; i < m_count; ++i) all[n++] = m_capsules[size_t(i)];
+        for (int i = 0; i < m_count; ++i)
+            if (mayMeet(capsule(i), lo, hi)) all[n++] = m_capsules[size_t(i)];
         return impl.rayAmong(all.data(), n, from, to, false);
     }
 
@@ -143,6 +150,19 @@ private:
     Capsule capsule(int i) const {
         const ColliderEntry& e = *m_capsules[size_t(i)];
         return {e.capsuleCentre, e.capsuleHalf, e.capsuleRadius};
+    }
+
+    // Whether the capsule's shape may reach into the box [lo, hi]. A capsule
+    // counts as upright within a tilt whose cosine is 1e-6 short of one (see
+    // ColliderEntry::placeAt), which moves a point of its shape by at most
+    // 1.5e-3 of its distance from the centre; the millimetre beyond is far
+    // more than the exact tests' rounding.
+    static bool mayMeet(const Capsule& c, const Vec3& lo, const Vec3& hi) {
+        const float reach = c.half + c.radius;
+        const float slack = 1e-3f + reach * 2e-3f;
+        const Vec3 extent(c.radius + slack, reach + slack, c.radius + slack);
+        return glm::all(glm::lessThanEqual(c.centre - extent, hi)) &&
+               glm::all(glm::lessThanEqual(lo, c.centre + extent));
     }
 
     std::nullopt_t fail() {
@@ -322,6 +342,19 @@ public:
     // its margin; the surface beyond tells a step from a steep slope and
     // gives the step's true height.
     std::optional<SweepHit> surfaceAt(const Vec3& p, const SweepHit& hit) {
+        // The landing is judged where the down slide stopped, at the hit it
+        // stopped at, which the slide has just asked about: the same ray in
+        // the same world. Bit for bit, so that a signed zero is asked anew.
+        auto same = [](const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; };
+        if (m_askedAny && same(p, m_askedAt) && same(hit.point, m_askedPoint)) return m_surface;
+        m_askedAny = true;
+        m_askedAt = p;
+        m_askedPoint = hit.point;
+        m_surface = findSurface(p, hit);
+        return m_surface;
+    }
+
+    std::optional<SweepHit> findSurface(const Vec3& p, const SweepHit& hit) {
         Vec3 away = hit.point - p;
         away.y = 0;
         away = glm::length(away) > 1e-5f ? glm::normalize(away) : Vec3(0);
@@ -365,6 +398,10 @@ private:
     float m_skin;
     float m_minGroundNormalY;
     PhysicsWorld::Impl::Exclude m_exclude;
+    // What surfaceAt was last asked and found.
+    bool m_askedAny = false;
+    Vec3 m_askedAt{0}, m_askedPoint{0};
+    std::optional<SweepHit> m_surface;
 };
 
 // Whether a move may skip the sweeps: the capsule rests on the flat top of
