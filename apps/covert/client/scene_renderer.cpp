@@ -1286,18 +1286,42 @@ void SceneRenderer::draw(engine::World& world, float scale, bool clear) {
         if (!v.kept) continue;
         KeptView& kept = *v.kept;
         std::string error;
-        const bool same =
-            kept.copy.width() == v.view.width && kept.copy.height() == v.view.height && kept.copy.colorTexture() != 0;
-        if (same && kept.drawn + 1 == m_frame) continue;
-        if (!kept.copy.resize(v.view.width, v.view.height, error, true)) {
-            v.kept = nullptr;  // drawn straight into the frame instead
-            continue;
+        const bool same = std::all_of(kept.copies.begin(), kept.copies.end(), [&](const KeptView::Copy& c) {
+            return c.target.width() == v.view.width && c.target.height() == v.view.height &&
+                   c.target.colorTexture() != 0;
+        });
+        if (!same) {
+            bool made = true;
+            for (KeptView::Copy& c : kept.copies) {
+                made = made && c.target.resize(v.view.width, v.view.height, error, true);
+                c.drawn = KeptView::kNone;
+            }
+            if (!made) {
+                v.kept = nullptr;  // drawn straight into the frame instead
+                continue;
+            }
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, kept.copy.framebuffer());
+        if (kept.copies[kept.shown].holds() && kept.drawn + 1 == m_frame) continue;
+        // Due: the oldest copy (one holding nothing first) is drawn anew, and
+        // the oldest of the others is shown from now on; the first time none
+        // holds a picture and the one drawn now is shown.
+        auto older = [](const KeptView::Copy& a, const KeptView::Copy& b) {
+            return !a.holds() ? b.holds() : b.holds() && a.drawn < b.drawn;
+        };
+        const size_t into =
+            size_t(std::min_element(kept.copies.begin(), kept.copies.end(), older) - kept.copies.begin());
+        kept.shown = into;
+        for (size_t i = 0; i < kept.copies.size(); ++i)
+            if (i != into && kept.copies[i].holds() &&
+                (kept.shown == into || kept.copies[i].drawn < kept.copies[kept.shown].drawn))
+                kept.shown = i;
+        KeptView::Copy& copy = kept.copies[into];
+        glBindFramebuffer(GL_FRAMEBUFFER, copy.target.framebuffer());
         switched = true;
         SceneView local = v.view;
         local.x = local.y = 0;
-        kept.renderers = drawView(*v.camera, local, true);
+        copy.renderers = drawView(*v.camera, local, true);
+        copy.drawn = m_frame;
         kept.drawn = m_frame;
     }
     if (switched) glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
@@ -1311,8 +1335,9 @@ void SceneRenderer::draw(engine::World& world, float scale, bool clear) {
     }
     for (const CameraView& v : views) {
         if (v.kept) {
-            showCopy(v.kept->copy, v.view);
-            m_lastDrawn += v.kept->renderers;
+            const KeptView::Copy& shown = v.kept->copies[v.kept->shown];
+            showCopy(shown.target, v.view);
+            m_lastDrawn += shown.renderers;
             continue;
         }
         m_lastDrawn += drawView(*v.camera, v.view, v.small);

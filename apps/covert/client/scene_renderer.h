@@ -154,7 +154,8 @@ public:
     size_t lastTriangles() const { return m_triangles; }
 
     // Whether a small view that clears its picture (the radar's) may be
-    // drawn every other frame and shown from a copy of itself in between;
+    // drawn every other frame and shown from a copy drawn a frame or two
+    // before (three frames late at most);
     // on by default, off for a capture, which draws every view afresh.
     void setReuseSmallViews(bool reuse) { m_reuseSmallViews = reuse; }
 
@@ -429,11 +430,25 @@ private:
     uint64_t m_shadowKey = 0;  // what the solid casters' map last drew, while m_shadowKeyValid
     bool m_shadowKeyValid = false;
     engine::Mat4 m_shadowMatrix{1};
+    static constexpr size_t kKeptViewCopies = 2;
+    // A small view is drawn every other frame into the oldest of its copies
+    // while the oldest of the rest is shown: a software rasteriser finishes
+    // the frame so far wherever a draw samples a picture one of its recent
+    // passes drew, so the one shown was drawn an update earlier (two or
+    // three frames ago), never in this frame or the one before; only the
+    // first, with nothing older, shows what it drew.
     struct KeptView {
-        RenderTarget copy;                  // sampled: shown by drawing it
-        uint64_t drawn = ~uint64_t(0) - 1;  // the frame it was last drawn in
+        static constexpr uint64_t kNone = ~uint64_t(0) - 1;
+        struct Copy {
+            RenderTarget target;     // sampled: shown by drawing it
+            uint64_t drawn = kNone;  // the frame it was drawn in
+            size_t renderers = 0;    // what it showed then
+            bool holds() const { return drawn != kNone; }
+        };
+        std::array<Copy, kKeptViewCopies> copies;
+        size_t shown = 0;        // the copy the frame shows
+        uint64_t drawn = kNone;  // the frame one was last drawn in
         uint64_t seen = 0;
-        size_t renderers = 0;  // what it showed then
     };
     std::map<const engine::Camera*, KeptView> m_keptViews;
     // Draws a kept view's copy into the bound target at the view's place.

@@ -425,10 +425,11 @@ TEST_F(Render, AdditiveParticlesOnlyBrightenWhatIsBehindThem) {
     EXPECT_GT(against(engine::ParticleBlendMode::Alpha).darkened, 50);
 }
 
-// A small view (the radar's) is drawn every other frame and shown from a
-// copy of itself in between: it is a frame late at most, never frozen, and
-// a capture always draws it afresh.
-TEST_F(Render, ASmallViewLagsAFrameAtMostAndCapturesDrawItAfresh) {
+// A small view (the radar's) is drawn every other frame into one of two
+// copies in turn and shown from the other, drawn a radar update earlier: it
+// is three frames late at most, never frozen, and a capture always draws it
+// afresh.
+TEST_F(Render, ASmallViewLagsThreeFramesAtMostAndCapturesDrawItAfresh) {
     startGl(GlApi::Desktop);
     if (IsSkipped()) return;
     auto session = playTestScene();
@@ -448,16 +449,19 @@ TEST_F(Render, ASmallViewLagsAFrameAtMostAndCapturesDrawItAfresh) {
         return std::array<uint8_t, 4>{pixel[0], pixel[1], pixel[2], pixel[3]};
     };
     const engine::Color first = radar->backgroundColor, second{0.9f, 0.1f, 0.1f, 1}, third{0.1f, 0.1f, 0.9f, 1};
-    EXPECT_TRUE(near(frame().data(), first));
+    EXPECT_TRUE(near(frame().data(), first)) << "the first frame has no older copy and shows the view drawn now";
     radar->backgroundColor = second;
     EXPECT_TRUE(near(frame().data(), first)) << "the frame after a drawn one shows its copy";
-    EXPECT_TRUE(near(frame().data(), second)) << "the next one draws it again";
+    EXPECT_TRUE(near(frame().data(), first)) << "the next one draws the other copy but shows the older";
+    EXPECT_TRUE(near(frame().data(), first)) << "and so does the one after";
+    EXPECT_TRUE(near(frame().data(), second)) << "the copy drawn two frames ago is shown next";
     radar->backgroundColor = third;
     EXPECT_TRUE(near(draw(world).at(x, kHeight - 1 - y), third)) << "a capture shows the view as it is now";
     {
-        // The copy is shown in the view's place texel for texel: the whole
-        // rectangle as a capture, which draws it straight in, has it.
-        frame();
+        // Each copy is shown in the view's place texel for texel: the whole
+        // rectangle as a capture, which draws it straight in, has it. Five
+        // frames, so that the copy shown is the second one drawn.
+        for (int i = 0; i < 5; ++i) frame();
         const Picture shown{kWidth, kHeight, covert::client::readPixelsTopDown(kWidth, kHeight)};
         const Picture captured = draw(world);
         int differing = 0;
