@@ -471,7 +471,8 @@ void PhysicsWorld::syncTransforms() {
     for (Transform* t : moved) {
         const uint32_t slot = t->object().handle().index;
         ColliderEntry* only = slot < onObject.size() ? onObject[slot] : nullptr;
-        if (only && !only->nextOnObject) {
+        if (!only) continue;  // its colliders, if any, are not registered
+        if (!only->nextOnObject) {
             // One collider on the object, mostly a character controller whose
             // own move synced it already.
             if (only->syncedVersion != t->version()) m_impl->sync(*only);

@@ -46,6 +46,16 @@ constexpr GLuint kVertexColorAttribute = 10;
 
 namespace {
 
+// A 64-bit FNV-1a hash of bytes fed to it: what a kept picture was drawn
+// from, to tell whether it can be kept.
+struct DrawnFrom {
+    uint64_t key = 1469598103934665603ull;
+    void mix(const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) key = (key ^ p[i]) * 1099511628211ull;
+    }
+};
+
 // The light's colour times its intensity, pulsing if it flashes.
 Vec3 shiningColor(const engine::Light& light, double unscaledTime) {
     float intensity = light.intensity;
@@ -824,36 +834,28 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     view.viewProjection = projection * lightView;
 
     // What the map shows: the fit and every solid caster's mesh and place.
-    // Posed figures change every frame, so one in reach redraws the map.
-    uint64_t key = 1469598103934665603ull;
-    auto mix = [&key](const void* data, size_t bytes) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < bytes; ++i) key = (key ^ p[i]) * 1099511628211ull;
-    };
-    mix(glm::value_ptr(view.viewProjection), sizeof(Mat4));
-    mix(&m_static.generation, sizeof m_static.generation);
+    DrawnFrom casters;
+    casters.mix(glm::value_ptr(view.viewProjection), sizeof(Mat4));
+    casters.mix(&m_static.generation, sizeof m_static.generation);
     for (const Batch& b : solid) {
         if (!b.castsShadows) continue;
-        mix(&b.mesh, sizeof b.mesh);
-        for (const MeshInstance& i : b.instances) mix(i.model, sizeof i.model);
+        casters.mix(&b.mesh, sizeof b.mesh);
+        for (const MeshInstance& i : b.instances) casters.mix(i.model, sizeof i.model);
     }
+    const uint64_t key = casters.key;
     const auto planes = frustumPlanes(view.viewProjection);
     bool figuresInReach = false;
     // The texels the figures in reach cover (x0, y0, x1, y1), with a margin.
     std::array<int, 4> figureTexels{size, size, 0, 0};
     // The figures in reach as posed: a guard standing still in one pose
     // throws the shadow it threw the frame before.
-    uint64_t figuresKey = 1469598103934665603ull;
-    auto mixFigures = [&figuresKey](const void* data, size_t bytes) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < bytes; ++i) figuresKey = (figuresKey ^ p[i]) * 1099511628211ull;
-    };
+    DrawnFrom figures;
     for (const Figure& f : m_figures) {
         if (!sphereVisible(planes, f.bounds)) continue;
         figuresInReach = true;
-        mixFigures(&f.model, sizeof f.model);
-        mixFigures(glm::value_ptr(f.world), sizeof f.world);
-        mixFigures(m_figureBones.data() + f.firstBone, f.boneCount * sizeof(Mat4));
+        figures.mix(&f.model, sizeof f.model);
+        figures.mix(glm::value_ptr(f.world), sizeof f.world);
+        figures.mix(m_figureBones.data() + f.firstBone, f.boneCount * sizeof(Mat4));
         const engine::Vec4 c = view.viewProjection * engine::Vec4(Vec3(f.bounds), 1);
         const float texels = f.bounds.w / radius * float(size) * 0.5f + 2;
         const float x = (c.x * 0.5f + 0.5f) * float(size), y = (c.y * 0.5f + 0.5f) * float(size);
@@ -868,7 +870,7 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     glGetIntegerv(GL_VIEWPORT, viewport);
     const bool solidKept = m_shadowKeyValid && key == m_shadowKey;
     if (solidKept && !figuresInReach && !m_shadowHasFigures) return true;
-    if (solidKept && figuresInReach && m_shadowHasFigures && figuresKey == m_shadowFiguresKey) return true;
+    if (solidKept && figuresInReach && m_shadowHasFigures && figures.key == m_shadowFiguresKey) return true;
 
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
@@ -914,7 +916,7 @@ bool SceneRenderer::renderShadowMap(const engine::Camera& camera, const SceneLig
     }
     glDisable(GL_SCISSOR_TEST);
     m_shadowHasFigures = figuresInReach;
-    m_shadowFiguresKey = figuresKey;
+    m_shadowFiguresKey = figures.key;
     m_shadowFigureTexels = figuresInReach ? figureTexels : std::array<int, 4>{0, 0, 0, 0};
     glDisable(GL_POLYGON_OFFSET_FILL);
     return true;
